@@ -163,6 +163,19 @@ void TForm1::ShowMessage(std::string_view text) {
     ShowBox(text, MB_OK);
 }
 
+// A press of "Go" is the button's own input (a mouse click on it, Space while
+// it has the focus) or a BM_CLICK posted to it; the form and the memo keep
+// theirs. WM_PAINT is not among them: it cannot be removed from the queue.
+void TForm1::DropWaitingPresses() {
+    const std::pair<UINT, UINT> ranges[] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {BM_CLICK, BM_CLICK}};
+    for (const auto& [first, last] : ranges) {
+        MSG msg;
+        while (PeekMessageW(&msg, button1_, first, last, PM_REMOVE)) {
+        }
+    }
+}
+
 void TForm1::ShowError(std::string_view text) {
     ShowBox(text, MB_OK | MB_ICONERROR);
 }

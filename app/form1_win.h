@@ -29,6 +29,7 @@ public:
     void RepaintPicture() override;
     void DispatchMessages() override;
     void ShowMessage(std::string_view text) override;
+    void DropWaitingPresses() override;
     void ShowError(std::string_view text) override;
     void AppendLogLine(std::string_view line) override;
     bool CloseRequested() const override { return closeRequested_; }

@@ -1,5 +1,7 @@
 #include "platform/capture_surface_win.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -67,6 +69,13 @@ void CaptureSurface::Resize(int width, int height) {
     bits_ = bits;
     width_ = width;
     height_ = height;
+}
+
+void CaptureSurface::FillGrey() {
+    // GDI may still be drawing into the bits.
+    GdiFlush();
+    auto* const pixels = static_cast<std::uint32_t*>(bits_);
+    std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(width_) * height_, std::uint32_t{0x808080});
 }
 
 TSurfaceView CaptureSurface::View() const {

@@ -31,6 +31,8 @@ public:
     HDC Dc() const { return bitmap_ ? dc_.Get() : nullptr; }
     // Valid until the next Resize. Call GdiFlush after drawing before reading.
     TSurfaceView View() const;
+    // Paints every pixel the grey that reads as no tile.
+    void FillGrey();
 
 private:
     void Release();

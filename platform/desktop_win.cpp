@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/handles_win.h"
 #include "platform/text_win.h"
 #include "platform/wine_win.h"
@@ -10,8 +13,16 @@ namespace cornerbot {
 
 namespace {
 
+// How long a game window has to answer before it counts as hung. A capture
+// on Windows waits for the window's thread, as long as it takes.
+constexpr UINT AnswerTimeout = 2000;  // ms
+
 HWND ToHwnd(WindowHandle window) {
     return reinterpret_cast<HWND>(window);
+}
+
+WindowHandle ToHandle(HWND window) {
+    return reinterpret_cast<WindowHandle>(window);
 }
 
 void SendLeftButton(DWORD flags) {
@@ -21,18 +32,63 @@ void SendLeftButton(DWORD flags) {
     SendInput(1, &input, sizeof(input));
 }
 
+// The state of one lookup through EnumWindows, which lists the top-level
+// windows from the front of the Z order to its back.
+struct TitleLookup {
+    std::wstring title;
+    HWND found = nullptr;
+    HWND minimized = nullptr;  // the frontmost minimised namesake
+};
+
+// GetWindowText of another process's top-level window reads the title the
+// system keeps for it, without sending the window a message: a hung window
+// cannot hold up the lookup.
+BOOL CALLBACK LookAtWindow(HWND window, LPARAM lParam) {
+    auto& lookup = *reinterpret_cast<TitleLookup*>(lParam);
+    if (!IsWindowVisible(window)) {
+        return TRUE;
+    }
+    const int length = GetWindowTextLengthW(window);
+    if (length != static_cast<int>(lookup.title.size())) {
+        return TRUE;
+    }
+    std::wstring title(lookup.title.size() + 1, L'\0');
+    title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), length + 1)));
+    if (title != lookup.title) {
+        return TRUE;
+    }
+    if (!IsIconic(window)) {
+        lookup.found = window;
+        return FALSE;
+    }
+    if (lookup.minimized == nullptr) {
+        lookup.minimized = window;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 // Under Wine, PrintWindow on another process's window sends it WM_PRINT with a
 // device context that process cannot draw on, and returns TRUE with the bitmap
 // left as it was. Wine serves a window DC from the screen with the frame in
 // place, so there the window is copied from it instead; a window lying over
-// the game then shows in the capture, as it would on the screen.
-Win32Desktop::Win32Desktop(CaptureSurface& surface)
-    : surface_(surface), copyFromScreen_(RunningUnderWine()) {}
+// the game then shows in the capture as black.
+CaptureMethod DefaultCaptureMethod() {
+    return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
+}
 
+Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method)
+    : surface_(surface), method_(method) {}
+
+// FindWindow would do, but for three things: it returns hidden windows, so a
+// hidden namesake in front hides the game; it ignores case, so a copy of
+// cornerbot named after the game finds its own application window; and it
+// may return a minimised namesake before the game that is on the screen.
 WindowHandle Win32Desktop::FindWindowByTitle(std::string_view title) {
-    return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, Utf8ToWide(title).c_str()));
+    TitleLookup lookup{Utf8ToWide(title)};
+    EnumWindows(&LookAtWindow, reinterpret_cast<LPARAM>(&lookup));
+    return ToHandle(lookup.found != nullptr ? lookup.found : lookup.minimized);
 }
 
 std::optional<TRect> Win32Desktop::MeasureWindow(WindowHandle window) {
@@ -43,23 +99,82 @@ std::optional<TRect> Win32Desktop::MeasureWindow(WindowHandle window) {
     return TRect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
-TSurfaceView Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
+bool Win32Desktop::IsMinimized(WindowHandle window) {
+    return IsIconic(ToHwnd(window)) != FALSE;
+}
+
+// SMTO_BLOCK: no message sent to cornerbot meanwhile is served, so nothing
+// of its own (a press of "Go" sent by another program) runs inside the wait.
+TAnswer Win32Desktop::AskWindow(WindowHandle window) {
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(ToHwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, AnswerTimeout,
+                            &result) != 0) {
+        return TAnswer::Answered;
+    }
+    return IsWindow(ToHwnd(window)) ? TAnswer::NoAnswer : TAnswer::Gone;
+}
+
+// The surface is made anew only when its size changes: the grey fill first,
+// so that what this capture does not draw never shows an earlier one's board.
+std::optional<TSurfaceView> Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     surface_.Resize(width, height);
-    if (surface_.Dc() != nullptr) {
-        if (copyFromScreen_) {
-            const WindowDc windowDc(ToHwnd(window), GetWindowDC(ToHwnd(window)));
-            BitBlt(surface_.Dc(), 0, 0, surface_.Width(), surface_.Height(), windowDc.Get(), 0, 0, SRCCOPY);
-        } else {
-            PrintWindow(ToHwnd(window), surface_.Dc(), 0);
+    if (surface_.Dc() == nullptr) {
+        return surface_.View();
+    }
+    surface_.FillGrey();
+    BOOL drawn = FALSE;
+    if (method_ == CaptureMethod::ScreenCopy) {
+        // Wine copies black from beyond the window's own size: copy no more
+        // than the window, so that a larger surface stays grey there.
+        RECT rect{};
+        GetWindowRect(ToHwnd(window), &rect);
+        const WindowDc windowDc(ToHwnd(window), GetWindowDC(ToHwnd(window)));
+        if (windowDc) {
+            drawn = BitBlt(surface_.Dc(), 0, 0, std::min<int>(surface_.Width(), rect.right - rect.left),
+                           std::min<int>(surface_.Height(), rect.bottom - rect.top), windowDc.Get(), 0, 0,
+                           SRCCOPY);
         }
-        // The pixels are read in place: GDI must have finished drawing them.
-        GdiFlush();
+    } else {
+        drawn = PrintWindow(ToHwnd(window), surface_.Dc(), 0);
+    }
+    // The pixels are read in place: GDI must have finished drawing them.
+    GdiFlush();
+    // Wine gives a window that has gone a DC of the screen, and copies from
+    // it: what it drew is not the game's.
+    if (!drawn || !IsWindow(ToHwnd(window))) {
+        return std::nullopt;
     }
     return surface_.View();
 }
 
+// WindowFromPoint passes over hidden and disabled windows and those that let
+// clicks through, as the click itself would.
+WindowHandle Win32Desktop::WindowAt(TPoint point) {
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const POINT at{point.x, point.y};
+    if (!PtInRect(&screen, at)) {
+        return 0;
+    }
+    const HWND window = WindowFromPoint(at);
+    if (window == nullptr) {
+        return 0;
+    }
+    const HWND root = GetAncestor(window, GA_ROOT);
+    return ToHandle(root != nullptr ? root : window);
+}
+
 void Win32Desktop::MoveCursor(int x, int y) {
     SetCursorPos(x, y);
+}
+
+std::optional<TPoint> Win32Desktop::CursorPosition() {
+    POINT cursor;
+    if (!GetCursorPos(&cursor)) {
+        return std::nullopt;
+    }
+    return TPoint{cursor.x, cursor.y};
 }
 
 void Win32Desktop::PressLeftButton() {

@@ -7,22 +7,40 @@
 
 namespace cornerbot {
 
+// How a capture gets the window's picture.
+enum class CaptureMethod {
+    // The window draws itself into the surface, frame included, even where
+    // another window covers it (Windows).
+    PrintWindow,
+    // Copied from the screen through the window's DC, frame offset right;
+    // what covers the window shows as black (Wine, where PrintWindow of
+    // another process's window draws nothing).
+    ScreenCopy,
+};
+
+// PrintWindow on Windows, ScreenCopy under Wine.
+CaptureMethod DefaultCaptureMethod();
+
 class Win32Desktop final : public Desktop {
 public:
     // Captures go into surface, which its owner (the main window) shows.
-    explicit Win32Desktop(CaptureSurface& surface);
+    explicit Win32Desktop(CaptureSurface& surface, CaptureMethod method = DefaultCaptureMethod());
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
-    TSurfaceView CaptureWindow(WindowHandle window, int width, int height) override;
+    bool IsMinimized(WindowHandle window) override;
+    TAnswer AskWindow(WindowHandle window) override;
+    std::optional<TSurfaceView> CaptureWindow(WindowHandle window, int width, int height) override;
+    WindowHandle WindowAt(TPoint point) override;
     void MoveCursor(int x, int y) override;
+    std::optional<TPoint> CursorPosition() override;
     void PressLeftButton() override;
     void ReleaseLeftButton() override;
     void Pause(std::uint32_t milliseconds) override;
 
 private:
     CaptureSurface& surface_;
-    bool copyFromScreen_;
+    CaptureMethod method_;
 };
 
 }  // namespace cornerbot

@@ -26,6 +26,9 @@ const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
 constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
 constexpr wchar_t NoGameMessage[] = L"没有找到Flash，请启动";
 constexpr wchar_t NoRectangleMessage[] = L"找不到！";
+constexpr wchar_t CoveredMessage[] = L"Flash窗口被遮挡，已停止";
+constexpr wchar_t MouseMovedMessage[] = L"鼠标被移动，已停止";
+constexpr wchar_t NoAnswerMessage[] = L"Flash没有响应，已停止";
 
 // A board of the four kinds on which no four equal cells are the corners of a
 // rectangle of any near-square size.
@@ -87,6 +90,45 @@ Point CellPoint(Point origin, int column, int row) {
     return {origin.x + 31 + 28 * (column - 1), origin.y + 79 + 28 * (row - 1)};
 }
 
+// A topmost window of the test's own process that appears over the game, as
+// a notification or a chat window would, and counts the clicks it gets.
+class PopUp {
+public:
+    PopUp(Point centre, int size) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &PopUp::WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = L"CornerbotTestPopUp";
+        RegisterClassExW(&windowClass);
+        window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, windowClass.lpszClassName, L"pop-up",
+                                  WS_POPUP | WS_VISIBLE, centre.x - size / 2, centre.y - size / 2, size, size,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&clicks_));
+        PumpMessages();
+    }
+    PopUp(const PopUp&) = delete;
+    PopUp& operator=(const PopUp&) = delete;
+    ~PopUp() { DestroyWindow(window_); }
+
+    bool Shown() const { return window_ != nullptr; }
+    int Clicks() const { return clicks_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_LBUTTONDOWN) {
+            if (auto* clicks = reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+                ++*clicks;
+            }
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND window_ = nullptr;
+    int clicks_ = 0;
+};
+
 class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -98,6 +140,13 @@ protected:
         gameLog_ = (folder_ / "game.log").wstring();
     }
     void TearDown() override {
+        // A box left open means cornerbot stopped for a reason the test did
+        // not expect: say which.
+        if (cornerbot_) {
+            if (const auto box = WaitForMessageBox(cornerbot_->Id(), 0ms)) {
+                ADD_FAILURE() << "cornerbot shows: " << WideToUtf8(box->text);
+            }
+        }
         game_.reset();
         cornerbot_.reset();
         std::error_code ignored;
@@ -314,6 +363,79 @@ TEST_F(EndToEndTest, GoDuringARunNestsASecondRun) {
     ExpectMessage(NoGameMessage);
     ExpectMessage(NoGameMessage);
     ExpectNoMessageBox(4s);
+    CloseCornerbot();
+}
+
+// A window of another program appears over the last corner while the move is
+// being played: that corner gets no click, neither the game's cell nor the
+// window on top, and the player learns why play stopped.
+TEST_F(EndToEndTest, PopUpOverTheLastCornerGetsNoClick) {
+    const std::filesystem::path board = folder_ / "board.txt";
+    {
+        std::ofstream file(board);
+        for (int row = 0; row < 10; ++row) {
+            file << "1111111111\n";
+        }
+    }
+    StartGame(L"--board \"" + board.wstring() + L"\"");
+    StartCornerbot();
+    const Point origin = GameOrigin();
+    PressGo();
+    // The move is 1 1 10 10; its first click leaves 600 ms before the last.
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return !log.clicks.empty(); }, 30s));
+    const PopUp popUp(CellPoint(origin, 10, 10), 40);
+    ASSERT_TRUE(popUp.Shown());
+    ExpectMessage(CoveredMessage);
+    ExpectNoMessageBox(3s);
+    const GameLog log = ReadGameLog();
+    ASSERT_EQ(log.clicks.size(), 3u);
+    const Point corners[] = {CellPoint(origin, 1, 1), CellPoint(origin, 10, 1), CellPoint(origin, 1, 10)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(log.clicks[i].screen, corners[i]) << "click " << i;
+    }
+    EXPECT_EQ(popUp.Clicks(), 0);
+    EXPECT_EQ(MemoLines(), (std::vector<std::wstring>{L"Memo1", L"1 1 10 10"}));
+    CloseCornerbot();
+}
+
+// Another program moves the cursor during the long pause after a move, as the
+// user's hand would: the run stops before the next move's line and clicks.
+TEST_F(EndToEndTest, CursorMovedDuringTheLongPauseStopsTheRun) {
+    StartGame(L"--seed 5");
+    StartCornerbot();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    POINT cursor;
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    SetCursorPos(cursor.x - 200, cursor.y + 100);
+    ExpectMessage(MouseMovedMessage);
+    ExpectNoMessageBox(3s);
+    const GameLog log = ReadGameLog();
+    EXPECT_EQ(log.clicks.size(), 4u);
+    EXPECT_EQ(log.moves.size(), 1u);
+    EXPECT_EQ(MemoLines().size(), 2u);
+    CloseCornerbot();
+}
+
+// Posted presses of "Go" nest runs at once; from 16 runs under way the rest
+// are ignored. The program stays alive, answers, plays the game to its end
+// and closes with exit code 0.
+TEST_F(EndToEndTest, TwoThousandPressesOfGoLeaveTheProgramPlaying) {
+    StartGame(L"--seed 7 --moves 4");
+    StartCornerbot();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    for (int i = 0; i < 2000; ++i) {
+        PressGo();
+    }
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 60s)) << "play did not go on";
+    ExpectNoMessageBox(5s);
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0)
+        << "cornerbot does not answer";
+    const GameLog log = ReadGameLog();
+    EXPECT_EQ(log.moves.size(), 4u);
+    EXPECT_EQ(log.clicks.size(), 16u);
     CloseCornerbot();
 }
 

@@ -62,10 +62,14 @@ int Run(int iterations) {
             return 1;
         }
         const auto captureStart = Clock::now();
-        const TSurfaceView view =
+        const std::optional<TSurfaceView> view =
             desktop.CaptureWindow(window, rect->Right - rect->Left, rect->Bottom - rect->Top);
         const auto captureEnd = Clock::now();
-        ReadBoard(view, board);
+        if (!view) {
+            std::fprintf(stderr, "the game window went\n");
+            return 1;
+        }
+        ReadBoard(*view, board);
         if (!BoardHasEmptyCell(board)) {
             ++boardsRead;
             static_cast<void>(FindRectangle(board));

@@ -74,6 +74,85 @@ TEST_F(DesktopTest, FindsAWindowByItsWholeTitle) {
     EXPECT_EQ(desktop.FindWindowByTitle("Macromedia Flash Player 8"), 0U) << "after the window has gone";
 }
 
+// Namesakes that lie in front of the game: hidden windows, minimised ones,
+// and cornerbot's own application window when cornerbot is named after the
+// game (its title is the file name with the later letters in lower case).
+TEST_F(DesktopTest, FindsTheVisibleGameBeforeItsNamesakes) {
+    const wchar_t* const title = L"Macromedia Flash Player 8";
+    const ColourWindow game(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    const WindowHandle gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+
+    const ColourWindow hidden(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    ShowWindow(hidden.Handle(), SW_HIDE);
+    const ColourWindow minimized(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    ShowWindow(minimized.Handle(), SW_SHOWMINNOACTIVE);
+    const ColourWindow renamedCornerbot(L"Macromedia flash player 8", WindowLeft, WindowTop, WindowWidth,
+                                        WindowHeight);
+    test::PumpMessages();
+    // Each of them lies in front of the game.
+    for (const ColourWindow* namesake : {&hidden, &minimized, &renamedCornerbot}) {
+        SetWindowPos(namesake->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    ASSERT_TRUE(IsIconic(minimized.Handle()));
+    EXPECT_EQ(desktop.FindWindowByTitle("Macromedia Flash Player 8"), gameHandle);
+    EXPECT_EQ(desktop.FindWindowByTitle("Macromedia flash player 8"),
+              reinterpret_cast<WindowHandle>(renamedCornerbot.Handle()))
+        << "case counts";
+
+    // With the game minimised too, the frontmost minimised one is the game.
+    ShowWindow(game.Handle(), SW_SHOWMINNOACTIVE);
+    test::PumpMessages();
+    const WindowHandle found = desktop.FindWindowByTitle("Macromedia Flash Player 8");
+    EXPECT_TRUE(found == gameHandle || found == reinterpret_cast<WindowHandle>(minimized.Handle()));
+    EXPECT_TRUE(desktop.IsMinimized(found));
+    EXPECT_FALSE(desktop.IsMinimized(reinterpret_cast<WindowHandle>(renamedCornerbot.Handle())));
+}
+
+TEST_F(DesktopTest, OnlyAHiddenNamesakeIsNoGame) {
+    const ColourWindow hidden(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    ShowWindow(hidden.Handle(), SW_HIDE);
+    EXPECT_EQ(desktop.FindWindowByTitle("Macromedia Flash Player 8"), 0U);
+}
+
+// The top-level window at a point: a child's own root, another window lying
+// over the game, nothing beyond the screen's edge.
+TEST_F(DesktopTest, TellsTheTopLevelWindowAtAPoint) {
+    const ColourWindow game(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 40, 40, 60, 60,
+                                       game.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    const test::SolidWindow cover(L"pop-up", RGB(255, 255, 255), WindowLeft + 200, WindowTop + 200, 100, 100);
+    test::PumpMessages();
+    const POINT offset = game.ClientOffset();
+    const WindowHandle gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    EXPECT_EQ(desktop.WindowAt({WindowLeft + 10, WindowTop + 150}), gameHandle);
+    EXPECT_EQ(desktop.WindowAt({WindowLeft + offset.x + 60, WindowTop + offset.y + 60}), gameHandle)
+        << "on the child";
+    EXPECT_EQ(desktop.WindowAt({WindowLeft + 250, WindowTop + 250}),
+              reinterpret_cast<WindowHandle>(cover.Handle()));
+    EXPECT_EQ(desktop.WindowAt({-5, 100}), 0U);
+    EXPECT_EQ(desktop.WindowAt({100, GetSystemMetrics(SM_CYVIRTUALSCREEN) + 5}), 0U);
+}
+
+TEST_F(DesktopTest, AsksWhetherTheWindowAnswers) {
+    WindowHandle handle = 0;
+    {
+        const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth,
+                                  WindowHeight);
+        handle = reinterpret_cast<WindowHandle>(window.Handle());
+        EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Answered);
+    }
+    EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Gone);
+}
+
+TEST_F(DesktopTest, ReadsTheCursorBackWhereItMovedIt) {
+    const TPoint points[] = {{100, 200}, {WindowLeft + 5, WindowTop + 7}};
+    for (const TPoint& point : points) {
+        desktop.MoveCursor(point.x, point.y);
+        EXPECT_EQ(desktop.CursorPosition(), point);
+    }
+}
+
 TEST_F(DesktopTest, MeasuresTheOuterRectangleUntilTheWindowGoes) {
     WindowHandle handle = 0;
     {
@@ -98,7 +177,7 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     // What the screen shows may lag behind the painting by a moment.
     TSurfaceView view;
     const bool matched = test::WaitUntil([&] {
-        view = desktop.CaptureWindow(handle, WindowWidth, WindowHeight);
+        view = desktop.CaptureWindow(handle, WindowWidth, WindowHeight).value();
         for (const POINT& p : samples) {
             if (PixelAt(view, p.x + offset.x, p.y + offset.y) != ColourWindow::ColorAt(p.x, p.y)) {
                 return false;
@@ -139,6 +218,80 @@ TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
         EXPECT_EQ(cursor.x, target.x);
         EXPECT_EQ(cursor.y, target.y);
     }
+}
+
+// What a capture does not draw is grey, which reads as no tile: a capture
+// that draws nothing never shows the board of the one before. Wine's
+// PrintWindow has a window of this process draw its client area only, and
+// ColourWindow draws nothing for it.
+TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
+    const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const POINT offset = window.ClientOffset();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        const auto view = desktop.CaptureWindow(handle, WindowWidth, WindowHeight);
+        return view && PixelAt(*view, offset.x + 5, offset.y + 5) == ColourWindow::ColorAt(5, 5);
+    }));
+
+    Win32Desktop printing(surface, CaptureMethod::PrintWindow);
+    const std::optional<TSurfaceView> view = printing.CaptureWindow(handle, WindowWidth, WindowHeight);
+    ASSERT_TRUE(view.has_value());
+    const TColor grey = MakeColor(128, 128, 128);
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            const int x = FirstCellX + CellPitch * (column - 1);
+            const int y = FirstCellY + CellPitch * (row - 1);
+            EXPECT_EQ(PixelAt(*view, x, y), grey) << "cell " << column << ", " << row;
+        }
+    }
+    TBoard board{};
+    ReadBoard(*view, board);
+    EXPECT_EQ(board, TBoard{});
+}
+
+// Grey too beyond the window's own size, where a larger surface reaches.
+TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
+    const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const std::optional<TSurfaceView> view =
+        desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(PixelAt(*view, WindowWidth + 20, 10), MakeColor(128, 128, 128));
+    EXPECT_EQ(PixelAt(*view, 10, WindowHeight + 20), MakeColor(128, 128, 128));
+}
+
+TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
+    WindowHandle handle = 0;
+    {
+        const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth,
+                                  WindowHeight);
+        handle = reinterpret_cast<WindowHandle>(window.Handle());
+    }
+    for (const CaptureMethod method : {CaptureMethod::ScreenCopy, CaptureMethod::PrintWindow}) {
+        Win32Desktop capturing(surface, method);
+        EXPECT_EQ(capturing.CaptureWindow(handle, WindowWidth, WindowHeight), std::nullopt)
+            << static_cast<int>(method);
+    }
+}
+
+// The largest capture takes the top-left part of a larger window, where the
+// board is.
+TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart) {
+    const ColourWindow window(L"Macromedia Flash Player 8", 0, 0, MaxCaptureSide + 800, 500);
+    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const TRect rect = desktop.MeasureWindow(handle).value();
+    ASSERT_GT(rect.Right - rect.Left, MaxCaptureSide) << "the system kept the window smaller";
+    const POINT offset = window.ClientOffset();
+    std::optional<TSurfaceView> view;
+    const bool matched = test::WaitUntil([&] {
+        view = desktop.CaptureWindow(handle, MaxCaptureSide, rect.Bottom - rect.Top);
+        return view && PixelAt(*view, FirstCellX, FirstCellY) ==
+                           ColourWindow::ColorAt(FirstCellX - offset.x, FirstCellY - offset.y);
+    });
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(view->width, MaxCaptureSide);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(PixelAt(*view, 283, 331), ColourWindow::ColorAt(283 - offset.x, 331 - offset.y));
 }
 
 TEST(CaptureSurfaceTest, MakesTheBitmapAnewOnlyWhenItsSizeDiffers) {
@@ -185,8 +338,9 @@ TEST_F(DesktopTest, TwentyThousandCapturesLeaveNoGdiOrUserObjectBehind) {
     const auto cycle = [&](int i) {
         const WindowHandle handle = desktop.FindWindowByTitle("Macromedia Flash Player 8");
         const TRect rect = desktop.MeasureWindow(handle).value();
-        ReadBoard(desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top),
-                  board);
+        ReadBoard(
+            desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top).value(),
+            board);
     };
     cycle(0);
     const long gdiBefore = test::GuiObjectReading(GR_GDIOBJECTS);
