@@ -114,6 +114,7 @@ TForm1::TForm1(TApplication& application) : application_(application) {
         DestroyWindow(handle_);
         throw std::runtime_error("cannot create the main window's controls");
     }
+    SetWindowLongPtrW(button1_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::Button1Proc));
     SendMessageW(button1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     SendMessageW(memo1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     // The log grows for the life of the process: lift the memo's default
@@ -202,6 +203,40 @@ void TForm1::AppendLogLine(std::string_view line) {
     }
     SendMessageW(memo1_, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     SendMessageW(memo1_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    // The line shows before the move's 2.6 s of clicks and pauses: the memo
+    // paints itself now, and nothing else is dispatched. Wine keeps what a
+    // window paints in a buffer of its own and puts it on the screen when
+    // the thread waits; a wait that returns at once, and dispatches nothing,
+    // puts it there now.
+    UpdateWindow(memo1_);
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
+// Enter on the focused button clicks it, as Space does. The keyboard
+// interface would turn it into IDOK for the form, so the button asks for it.
+// A held Enter's repeats click nothing: a user holding it to close a
+// message box must not start a run with them.
+LRESULT CALLBACK TForm1::Button1Proc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The BUTTON class's own procedure does all the rest.
+    const auto buttonProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(button, GCLP_WNDPROC));
+    if (wParam == VK_RETURN) {
+        constexpr LPARAM WasDown = LPARAM{1} << 30;  // a repeat of a held key
+        switch (message) {
+            case WM_GETDLGCODE:
+                return CallWindowProcW(buttonProc, button, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            case WM_KEYDOWN:
+                if ((lParam & WasDown) == 0) {
+                    SendMessageW(button, BM_CLICK, 0, 0);
+                }
+                return 0;
+            case WM_CHAR:
+            case WM_KEYUP:
+                return 0;
+            default:
+                break;
+        }
+    }
+    return CallWindowProcW(buttonProc, button, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

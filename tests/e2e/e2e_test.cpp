@@ -439,5 +439,58 @@ TEST_F(EndToEndTest, TwoThousandPressesOfGoLeaveTheProgramPlaying) {
     CloseCornerbot();
 }
 
+// Pixels of the memo's second line, as the screen shows them, that are dark
+// enough to be text. Copied through the main window's DC, as cornerbot
+// copies the game under Wine: the screen's own DC there, and a child
+// window's, do not show another process's windows as they are now.
+int TextPixelsOfSecondLine(HWND mainWindow, HWND memo) {
+    RECT outer;
+    GetWindowRect(mainWindow, &outer);
+    POINT memoOrigin{0, 0};
+    ClientToScreen(memo, &memoOrigin);
+    const int left = memoOrigin.x - outer.left;
+    const int top = memoOrigin.y - outer.top;
+    const HDC windowDc = GetWindowDC(mainWindow);
+    const HDC copy = CreateCompatibleDC(windowDc);
+    const HBITMAP bitmap =
+        CreateCompatibleBitmap(windowDc, outer.right - outer.left, outer.bottom - outer.top);
+    const HGDIOBJ previous = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, outer.right - outer.left, outer.bottom - outer.top, windowDc, 0, 0, SRCCOPY);
+    int dark = 0;
+    // A line of the memo's 8-point font is 13 pixels high.
+    for (int y = 14; y < 28; ++y) {
+        for (int x = 1; x < 120; ++x) {
+            const COLORREF pixel = GetPixel(copy, left + x, top + y);
+            if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 600) {
+                ++dark;
+            }
+        }
+    }
+    SelectObject(copy, previous);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(mainWindow, windowDc);
+    return dark;
+}
+
+// The log line shows the moment it is written, before the move's clicks and
+// pauses: the screen shows it during the long pause after the move, while
+// cornerbot answers nothing.
+TEST_F(EndToEndTest, LogLineShowsDuringTheMovesPauses) {
+    StartGame(L"--seed 5");
+    StartCornerbot();
+    // Only "Memo1" before the first move, once the window is on the screen.
+    EXPECT_TRUE(WaitUntil([&] { return TextPixelsOfSecondLine(mainWindow_, memo_) == 0; }, 5s));
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    EXPECT_GT(TextPixelsOfSecondLine(mainWindow_, memo_), 0);
+    DWORD_PTR result = 0;
+    EXPECT_EQ(SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result), 0)
+        << "read during the pause";
+    PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
+    ExpectMessage(NoGameMessage);
+    CloseCornerbot();
+}
+
 }  // namespace
 }  // namespace cornerbot::test

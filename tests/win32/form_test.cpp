@@ -23,6 +23,8 @@ std::ostream& operator<<(std::ostream& out, const RECT& r) {
 namespace cornerbot {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr COLORREF Magenta = RGB(255, 0, 255);  // a hue of no tile kind: a run ends at its first reading
 
 RECT RectIn(HWND parent, HWND control) {
@@ -337,37 +339,39 @@ bool HasVisibleIcon(HWND box) {
     return found;
 }
 
-std::thread WatchForMessageBox(DWORD threadId, MessageBoxSeen& seen) {
-    return std::thread([threadId, &seen] {
-        const bool found = test::WaitUntil([&] {
-            HWND box = nullptr;
-            EnumThreadWindows(
-                threadId,
-                [](HWND window, LPARAM parameter) -> BOOL {
-                    if (test::ClassNameOf(window) == L"#32770" && IsWindowVisible(window)) {
-                        *reinterpret_cast<HWND*>(parameter) = window;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&box));
-            if (box == nullptr) {
-                return false;
-            }
-            seen.text = test::TextOf(GetDlgItem(box, 0xFFFF));
-            seen.caption = test::TextOf(box);
-            seen.owner = GetWindow(box, GW_OWNER);
-            seen.okVisible = IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE;
-            seen.cancelVisible = IsWindowVisible(GetDlgItem(box, IDCANCEL)) != FALSE;
-            seen.iconVisible = HasVisibleIcon(box);
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            return true;
-        });
+std::thread WatchForMessageBox(DWORD threadId, MessageBoxSeen& seen, test::Milliseconds timeout = 10s) {
+    return std::thread([threadId, &seen, timeout] {
+        const bool found = test::WaitUntil(
+            [&] {
+                HWND box = nullptr;
+                EnumThreadWindows(
+                    threadId,
+                    [](HWND window, LPARAM parameter) -> BOOL {
+                        if (test::ClassNameOf(window) == L"#32770" && IsWindowVisible(window)) {
+                            *reinterpret_cast<HWND*>(parameter) = window;
+                            return FALSE;
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&box));
+                if (box == nullptr) {
+                    return false;
+                }
+                seen.text = test::TextOf(GetDlgItem(box, 0xFFFF));
+                seen.caption = test::TextOf(box);
+                seen.owner = GetWindow(box, GW_OWNER);
+                seen.okVisible = IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE;
+                seen.cancelVisible = IsWindowVisible(GetDlgItem(box, IDCANCEL)) != FALSE;
+                seen.iconVisible = HasVisibleIcon(box);
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return true;
+            },
+            timeout);
         seen.found = found;
     });
 }
 
-TEST_F(FormTest, ClickOrSpaceOnGoWithNoGameShowsTheMessageAndReturnsToIdle) {
+TEST_F(FormTest, ClickSpaceOrEnterOnGoWithNoGameShowsTheMessageAndReturnsToIdle) {
     struct Press {
         const char* name;
         void (*press)(FormTest&);
@@ -375,6 +379,7 @@ TEST_F(FormTest, ClickOrSpaceOnGoWithNoGameShowsTheMessageAndReturnsToIdle) {
     const Press presses[] = {
         {"click", [](FormTest& t) { SendMessageW(t.Button1(), BM_CLICK, 0, 0); }},
         {"Space", [](FormTest& t) { t.PressKey(VK_SPACE); }},
+        {"Enter", [](FormTest& t) { t.PressKey(VK_RETURN); }},
         {"click again", [](FormTest& t) { SendMessageW(t.Button1(), BM_CLICK, 0, 0); }},
     };
     for (const Press& press : presses) {
@@ -392,6 +397,32 @@ TEST_F(FormTest, ClickOrSpaceOnGoWithNoGameShowsTheMessageAndReturnsToIdle) {
         EXPECT_FALSE(seen.iconVisible) << press.name;
         EXPECT_EQ(MemoText(), L"Memo1") << press.name;
         EXPECT_TRUE(IsWindowEnabled(form.Handle())) << press.name;
+    }
+}
+
+// A user holding Enter to close a message box leaves its repeats to Go once
+// the box has gone: they start no run. Esc on Go does nothing either.
+TEST_F(FormTest, HeldEnterAndEscOnGoStartNoRun) {
+    struct Keys {
+        const char* name;
+        WPARAM key;
+        LPARAM keyDown;
+    };
+    constexpr LPARAM Repeat = LPARAM{1} << 30 | 1;
+    const Keys keys[] = {
+        {"Enter repeated", VK_RETURN, Repeat}, {"Esc", VK_ESCAPE, 1}, {"Esc repeated", VK_ESCAPE, Repeat}};
+    for (const Keys& k : keys) {
+        SetFocus(Button1());
+        MessageBoxSeen seen;
+        std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen, 1500ms);
+        for (int i = 0; i < 3; ++i) {
+            PostMessageW(Button1(), WM_KEYDOWN, k.key, k.keyDown);
+        }
+        PostMessageW(Button1(), WM_KEYUP, k.key, 0xC0000001);
+        form.DispatchMessages();
+        watcher.join();
+        EXPECT_FALSE(seen.found) << k.name << ": " << WideToUtf8(seen.text);
+        EXPECT_TRUE(IsWindow(form.Handle())) << k.name;
     }
 }
 
