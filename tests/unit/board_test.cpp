@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace cornerbot {
@@ -85,6 +86,12 @@ struct SamplePointCase {
     int column, row, x, y;
 };
 
+// ctest names each case by how GoogleTest prints it: without a PrintTo, as
+// its bytes, padding and all.
+void PrintTo(const SamplePointCase& c, std::ostream* os) {
+    *os << "cell " << c.column << ", " << c.row << " at " << c.x << ", " << c.y;
+}
+
 class SamplePointTest : public testing::TestWithParam<SamplePointCase> {};
 
 TEST_P(SamplePointTest, OnePixelMakesOneCell) {
@@ -113,6 +120,10 @@ struct SmallSurfaceCase {
     int width, height;
     int fullColumns, fullRows;  // how many columns and rows still read a tile
 };
+
+void PrintTo(const SmallSurfaceCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height;
+}
 
 class SmallSurfaceTest : public testing::TestWithParam<SmallSurfaceCase> {};
 
