@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -27,7 +28,7 @@ public:
         }
     }
     void Set(int x, int y, TColor color) {
-        std::uint8_t* pixel = &bytes_[y * stride_ + x * 4];
+        std::uint8_t* pixel = &bytes_[y * stride_ + std::ptrdiff_t{x} * 4];
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
