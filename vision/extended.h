@@ -101,7 +101,7 @@ public:
                 ++exponent;
             }
         }
-        const auto biasedExponent = static_cast<std::uint64_t>(exponent + 52 + 1023);
+        const auto biasedExponent = static_cast<std::uint64_t>(exponent) + 52 + 1023;
         const std::uint64_t bits = (negative_ ? std::uint64_t{1} << 63 : 0) | biasedExponent << 52 |
                                    (kept & ((std::uint64_t{1} << 52) - 1));
         return std::bit_cast<double>(bits);

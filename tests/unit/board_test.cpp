@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace cornerbot {
@@ -26,7 +28,7 @@ public:
         }
     }
     void Set(int x, int y, TColor color) {
-        std::uint8_t* pixel = &bytes_[y * stride_ + x * 4];
+        std::uint8_t* pixel = &bytes_[y * stride_ + std::ptrdiff_t{x} * 4];
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
@@ -85,6 +87,12 @@ struct SamplePointCase {
     int column, row, x, y;
 };
 
+// ctest names each case by how GoogleTest prints it: without a PrintTo, as
+// its bytes, padding and all.
+void PrintTo(const SamplePointCase& c, std::ostream* os) {
+    *os << "cell " << c.column << ", " << c.row << " at " << c.x << ", " << c.y;
+}
+
 class SamplePointTest : public testing::TestWithParam<SamplePointCase> {};
 
 TEST_P(SamplePointTest, OnePixelMakesOneCell) {
@@ -113,6 +121,10 @@ struct SmallSurfaceCase {
     int width, height;
     int fullColumns, fullRows;  // how many columns and rows still read a tile
 };
+
+void PrintTo(const SmallSurfaceCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height;
+}
 
 class SmallSurfaceTest : public testing::TestWithParam<SmallSurfaceCase> {};
 

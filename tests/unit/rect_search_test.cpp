@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -47,6 +50,12 @@ struct SearchCase {
     std::vector<TRect> equalCorners;  // corner sets painted in one shared kind
     std::optional<TRect> expected;
 };
+
+// GoogleTest prints a case as its bytes, pointers included, and ctest takes
+// that into the test's name.
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindRectangleTest : public testing::TestWithParam<SearchCase> {};
 
