@@ -29,6 +29,11 @@ std::wstring GamePath;
 // How long a freshly started game may take to show its window, or to answer.
 constexpr test::Milliseconds Patience = std::chrono::seconds(30);
 
+// A log or an output file of the test's, whole.
+std::string ReadTestFile(const std::wstring& path) {
+    return ReadFileUpTo(path, 1 << 20).Text;
+}
+
 void WriteTextFile(const std::wstring& path, const std::string& text) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -69,7 +74,7 @@ public:
     // The exit code, or nullopt when the game is still running.
     std::optional<DWORD> ExitCode() const { return process_.WaitForExit(Patience); }
 
-    std::string StandardError() const { return ReadWholeFile(errorPath_).value_or(""); }
+    std::string StandardError() const { return ReadTestFile(errorPath_); }
 
 private:
     std::wstring errorPath_;
@@ -109,7 +114,7 @@ std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t c
     std::vector<std::string> lines;
     test::WaitUntil(
         [&] {
-            lines = LinesOf(ReadWholeFile(path).value_or(""));
+            lines = LinesOf(ReadTestFile(path));
             return lines.size() >= count;
         },
         Patience);

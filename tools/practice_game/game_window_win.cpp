@@ -55,8 +55,8 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc) {
 
 }  // namespace
 
-GameWindow::GameWindow(Game& game, const TPalette& palette, LogFile& log)
-    : game_(game), palette_(palette), log_(log) {}
+GameWindow::GameWindow(Game& game, const TPalette& palette, LogFile& log, std::optional<int> freezeAfter)
+    : game_(game), palette_(palette), log_(log), freezeAfter_(freezeAfter) {}
 
 GameWindow::~GameWindow() {
     if (hwnd_ != nullptr) {
@@ -82,6 +82,7 @@ bool GameWindow::Create(HINSTANCE instance, int x, int y) {
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
+    FreezeWhenDue();
     return true;
 }
 
@@ -226,6 +227,20 @@ void GameWindow::OnLeftButtonDown(POINT client) {
         log_.Write(line);
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
+    FreezeWhenDue();
+}
+
+void GameWindow::FreezeWhenDue() {
+    if (!freezeAfter_ || game_.Moves() < *freezeAfter_) {
+        return;
+    }
+    // The board as the last move left it goes on the screen first: a hung
+    // program's window keeps showing what it last painted.
+    UpdateWindow(hwnd_);
+    GdiFlush();
+    while (true) {
+        Sleep(INFINITE);
+    }
 }
 
 }  // namespace cornerbot::practice
