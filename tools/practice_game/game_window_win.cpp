@@ -22,6 +22,11 @@ constexpr COLORREF Ink = RGB(32, 32, 32);
 // itself, its centre pixel most of all, keeps its colour.
 constexpr int MarkWidth = (CellPitch - TileSize) / 2;
 
+// The timer that hangs the thread, and the time the painting before it
+// gets to reach the screen.
+constexpr UINT_PTR FreezeTimer = 1;
+constexpr UINT FreezeDelayMs = 100;
+
 // Not sizeable and not maximisable: the board geometry needs the window's size.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -140,6 +145,11 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_TIMER:
+            if (wParam == FreezeTimer) {
+                Freeze();
+            }
+            return 0;
         case WM_LBUTTONDOWN:
             OnLeftButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
@@ -234,10 +244,14 @@ void GameWindow::FreezeWhenDue() {
     if (!freezeAfter_ || game_.Moves() < *freezeAfter_) {
         return;
     }
-    // The board as the last move left it goes on the screen first: a hung
-    // program's window keeps showing what it last painted.
-    UpdateWindow(hwnd_);
-    GdiFlush();
+    // A hung program's window keeps showing what it last painted, so the
+    // board as the last move left it goes on the screen first. Under Wine
+    // the painting reaches the screen only once the thread waits for
+    // messages; a timer message comes when the queue has run dry.
+    SetTimer(hwnd_, FreezeTimer, FreezeDelayMs, nullptr);
+}
+
+void GameWindow::Freeze() {
     while (true) {
         Sleep(INFINITE);
     }

@@ -46,8 +46,9 @@ private:
     void PaintBoard(HDC dc, POINT origin) const;
     void PaintText(HDC dc, POINT origin) const;
     void OnLeftButtonDown(POINT client);
-    // Hangs the thread when the moves made call for it.
+    // Hangs the thread, soon, when the moves made call for it.
     void FreezeWhenDue();
+    [[noreturn]] static void Freeze();
 
     Game& game_;
     const TPalette& palette_;
