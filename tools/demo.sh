@@ -1,76 +1,233 @@
 #!/usr/bin/env bash
 # The demo: cornerbot playing the practice game, both under Wine.
 #
-#   tools/demo.sh [MOVES]
+#   tools/demo.sh [--live] [MOVES]
 #
 # Installs what is missing, builds the Windows programs, starts the practice
-# game and cornerbot, presses "Go", and lets it play MOVES moves (6 unless
-# given). With a display the windows show live; without one they run on a
-# private Xvfb screen. Leaves in out/demo/: a PNG screenshot of the desktop
-# at each turn, demo.gif made of them, and the game's log.
+# game and cornerbot on a private X screen of its own, presses "Go", and lets
+# cornerbot play MOVES moves (6 unless given), printing each move as the game
+# logs it. --live plays on your own display instead, where cornerbot moves
+# your mouse (and moving it stops the run).
+#
+# Leaves in out/demo/, which each run empties first: a PNG screenshot of the
+# two windows after every move, demo.gif made of them, the game's log and
+# Wine's output. Ctrl-C stops it and keeps what was made so far. Exit code 0
+# when every move was played, 1 when cornerbot stopped on a message box (its
+# text is printed) or the game stalled, 130 on Ctrl-C.
+#
+# Wine runs in a prefix of the demo's own, build/demo/wineprefix: ending the
+# demo ends no Wine program of the tests (build/windows/wineprefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-moves=${1:-6}
 
+usage() {
+    echo "usage: tools/demo.sh [--live] [MOVES]"
+    echo "  MOVES   how many moves cornerbot plays, 1 to 100 (default 6)"
+    echo "  --live  play on your own display (\$DISPLAY) instead of a private screen;"
+    echo "          cornerbot moves your mouse, and moving it stops the run"
+}
+live=false
+moves=6
+for argument in "$@"; do
+    case $argument in
+        --live) live=true ;;
+        -h | --help) usage; exit 0 ;;
+        *[!0-9]* | '')
+            echo "demo.sh: unknown argument '$argument'" >&2
+            usage >&2
+            exit 2 ;;
+        *)
+            if [ "${#argument}" -gt 3 ] || [ "$argument" -lt 1 ] || [ "$argument" -gt 100 ]; then
+                echo "demo.sh: MOVES must be 1 to 100, not $argument" >&2
+                exit 2
+            fi
+            moves=$((10#$argument)) ;;
+    esac
+done
+if $live && [ -z "${DISPLAY:-}" ]; then
+    echo "demo.sh: --live needs a display, and DISPLAY is not set" >&2
+    exit 2
+fi
+
+say() {
+    printf '%s\n' "$*"
+}
+
+# Runs a command that says nothing for a while, with a line every 5 s.
+with_progress() {
+    local what=$1
+    shift
+    "$@" &
+    local pid=$! waited=0
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+        waited=$((waited + 1))
+        if [ $((waited % 5)) -eq 0 ] && kill -0 "$pid" 2>/dev/null; then
+            say "  ... still $what (${waited} s)"
+        fi
+    done
+    wait "$pid"
+}
+
+say "Building the Windows programs (cmake --build --preset windows):"
 tools/install-deps.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target cornerbot practice_game press_go
+cmake --build --preset windows --target cornerbot practice_game press_go watch_boxes
+build_seconds=$SECONDS
 
 out="$root/out/demo"
+prefix="$root/build/demo/wineprefix"
+game_log="$out/game.log"
+wine_log="$out/wine.log"
+box_text="$out/message-box.txt"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out" "$(dirname "$prefix")"
 
 # ImageMagick's own tools, not a stand-in earlier on PATH.
 import=/usr/bin/import
 convert=/usr/bin/convert
+# The two windows and a margin: cornerbot's main window opens at (211, 125),
+# 701 × 411, and the game at (940, 60), 320 × 392.
+crop=1069x496+201+50
 
 xvfb_pid=
-cleanup() {
-    WINEPREFIX="$root/build/windows/wineprefix" wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    for number in $(seq 90 120); do
-        [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
-    done
-    Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$number"
-    for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-fi
-
-run=(tools/wine-run.sh "$root/build/windows/wineprefix")
-game_log="$out/game.log"
-# The game opens clear of cornerbot's main window (211, 125, 701 × 411):
-# under Wine cornerbot copies the game from the screen.
-"${run[@]}" build/windows/tools/practice_game/practice_game.exe \
-    --seed 2026 --moves "$moves" --pos 940,60 --log "Z:$game_log" >"$out/wine.log" 2>&1 &
-"${run[@]}" build/windows/app/cornerbot.exe >>"$out/wine.log" 2>&1 &
-sleep 3
-"${run[@]}" build/windows/tools/press_go/press_go.exe 60 >>"$out/wine.log" 2>&1
-
-# A screenshot every turn (a turn takes a little over 2.6 s) until the game
-# is over, and one more for the end.
+wine_pids=()
 shot=0
+status=0
+interrupted=false
+finished=false
+
 snap() {
     shot=$((shot + 1))
-    "$import" -window root "$(printf '%s/turn-%02d.png' "$out" "$shot")"
+    "$import" -window root -crop "$crop" +repage "$(printf '%s/turn-%02d.png' "$out" "$shot")" 2>>"$wine_log" ||
+        shot=$((shot - 1))
 }
-for _ in $(seq $((moves * 2 + 10))); do
-    sleep 1.4
-    snap
-    grep -q '^over' "$game_log" 2>/dev/null && break
-    sleep 1.3
-done
-sleep 3
+
+# Everything ends here, after the last move, a message box, an error or
+# Ctrl-C: the Wine programs before their X server, then the GIF of the
+# screenshots taken.
+cleanup() {
+    local code=$?
+    trap '' INT TERM
+    $finished && code=$status
+    $interrupted && code=130
+    if [ ${#wine_pids[@]} -gt 0 ]; then
+        WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+        WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+        wait "${wine_pids[@]}" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ "$shot" -gt 0 ]; then
+        say "Making demo.gif of $shot screenshots"
+        # 1.5 s a frame, 4 s on the last.
+        local frames=("$out"/turn-*.png)
+        "$convert" -loop 0 -delay 150 "${frames[@]:0:${#frames[@]}-1}" -delay 400 "${frames[-1]}" \
+            -layers Optimize "$out/demo.gif" 2>>"$wine_log" || say "Could not make demo.gif (see $wine_log)"
+    fi
+    if [ -d "$out" ]; then
+        say "Screenshots:  $out/turn-*.png"
+        [ -e "$out/demo.gif" ] && say "GIF:          $out/demo.gif"
+        [ -e "$game_log" ] && say "Game log:     $game_log"
+        [ -e "$wine_log" ] && say "Wine output:  $wine_log"
+    fi
+    $interrupted && say "Stopped by Ctrl-C."
+    say "Finished in $SECONDS s (build $build_seconds s), exit code $code."
+    exit "$code"
+}
+trap cleanup EXIT
+trap 'interrupted=true; exit 130' INT TERM
+
+if [ ! -e "$prefix/.cornerbot-ready" ]; then
+    say "Making the demo's Wine prefix, build/demo/wineprefix (once; about 20 s)"
+    with_progress "making the Wine prefix" tools/wine-run.sh "$prefix"
+fi
+
+# Xvfb and the Wine programs run in sessions of their own, so that Ctrl-C
+# reaches only this script, which ends them in order.
+if $live; then
+    say "Playing on your display $DISPLAY (--live): cornerbot moves your mouse; moving it stops the run"
+else
+    exec 3< <(exec setsid Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>>"$wine_log")
+    xvfb_pid=$!
+    read -r -t 30 display_number <&3 || { say "Xvfb did not start (see $wine_log)"; exit 1; }
+    export DISPLAY=":$display_number"
+fi
+
+run=(setsid tools/wine-run.sh "$prefix")
+: >"$game_log"
+"${run[@]}" build/windows/tools/practice_game/practice_game.exe \
+    --seed 2026 --moves "$moves" --pos 940,60 --log "Z:$game_log" >>"$wine_log" 2>&1 &
+game_pid=$!
+wine_pids+=("$game_pid")
+"${run[@]}" build/windows/app/cornerbot.exe >>"$wine_log" 2>&1 &
+cornerbot_pid=$!
+wine_pids+=("$cornerbot_pid")
+"${run[@]}" build/windows/tools/press_go/watch_boxes.exe >"$box_text" 2>>"$wine_log" &
+watcher_pid=$!
+wine_pids+=("$watcher_pid")
+if $live; then
+    say "Started the practice game and cornerbot on $DISPLAY"
+else
+    say "Started the practice game and cornerbot on a private screen ($DISPLAY, 1600 x 1000)"
+fi
+if ! "${run[@]}" build/windows/tools/press_go/press_go.exe 60 >>"$wine_log" 2>&1; then
+    say "cornerbot's window did not appear (see $wine_log)"
+    exit 1
+fi
+say "Pressed Go: cornerbot plays $moves moves, about 2.6 s each"
+sleep 0.5
 snap
 
-"$convert" -delay 130 -loop 0 "$out"/turn-*.png -resize 50% "$out/demo.gif"
-echo "Moves played: $(grep -c '^move' "$game_log" || true) of $moves"
-echo "Screenshots, demo.gif and game.log are in $out"
+# Follows the game's log: a line and a screenshot for every move, until the
+# game is over, cornerbot shows a message box, or nothing happens for 30 s.
+stall_limit=30
+seen=0
+made=0
+last_move=$SECONDS
+while true; do
+    mapfile -t lines <"$game_log"
+    over=false
+    while [ "$seen" -lt ${#lines[@]} ]; do
+        read -r -a words <<<"${lines[$seen]}"
+        seen=$((seen + 1))
+        case ${words[0]:-} in
+            move)
+                made=$((made + 1))
+                last_move=$SECONDS
+                say "move $made of $moves: ${words[1]} ${words[2]} ${words[3]} ${words[4]}, score ${words[6]}"
+                # The game repaints a moment after its log line.
+                sleep 0.4
+                snap ;;
+            over)
+                say "Game over, score ${words[2]}"
+                over=true ;;
+        esac
+    done
+    if $over; then
+        # cornerbot's next capture shows the empty board, and its run ends.
+        sleep 2.5
+        snap
+        break
+    fi
+    if ! kill -0 "$watcher_pid" 2>/dev/null; then
+        say "cornerbot showed a message box, which the demo closed: $(cat "$box_text")"
+        status=1
+        break
+    fi
+    if ! kill -0 "$game_pid" 2>/dev/null || ! kill -0 "$cornerbot_pid" 2>/dev/null; then
+        say "The game or cornerbot ended before the game was over (see $wine_log)"
+        status=1
+        break
+    fi
+    if [ $((SECONDS - last_move)) -ge "$stall_limit" ]; then
+        say "No move for $stall_limit s: stopping (see $wine_log)"
+        status=1
+        break
+    fi
+    sleep 0.2
+done
+finished=true

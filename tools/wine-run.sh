@@ -2,6 +2,7 @@
 # Runs a Windows program under Wine the way cornerbot's tests and demo need it:
 #
 #   tools/wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+#   tools/wine-run.sh PREFIX              only makes the prefix, when it is new
 #
 # PREFIX is a private Wine prefix, made on first use, so nothing of the user's
 # own ~/.wine is read or changed. In it:
@@ -11,15 +12,16 @@
 #     for a window manager that is not there.
 #   - a Chinese font is linked behind the UI fonts, so "找不到！" renders.
 #   - Wine's own fonts are in its Fonts folder.
-# With no DISPLAY, the program runs on a private Xvfb screen of 1600 × 1000.
+# With no DISPLAY, the program runs on a private Xvfb screen of 1600 × 1000,
+# and the prefix's Wine processes are ended before that screen goes.
 # All Wine programs of one prefix must talk to one X server, so whoever runs
 # several at once (tools/test.sh, the demo) gives them one DISPLAY.
 # The program's exit code is this script's exit code; its standard output and
 # error come out when it has ended.
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 PREFIX PROGRAM.exe [ARGUMENTS...]" >&2
+if [ $# -lt 1 ]; then
+    echo "usage: $0 PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
     exit 2
 fi
 prefix=$(realpath -m "$1")
@@ -68,6 +70,7 @@ if [ ! -e "$prefix/.cornerbot-ready" ]; then
 fi
 flock -u 9
 exec 9>&-
+[ $# -eq 0 ] && exit 0
 
 # Wine's service processes (and the desktop process, started with the first
 # window) live on after the program and hold whatever standard output and
@@ -77,13 +80,20 @@ exec 9>&-
 output=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$output" "$errors"' EXIT
-display=()
-if [ -z "${DISPLAY:-}" ]; then
-    display=(xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp")
-fi
 set +e
-"${display[@]}" "$wine_command" "$@" >"$output" 2>"$errors" </dev/null
-status=$?
+if [ -n "${DISPLAY:-}" ]; then
+    "$wine_command" "$@" >"$output" 2>"$errors" </dev/null
+    status=$?
+else
+    # The screen is the program's alone, so once the program has ended what
+    # is left of the prefix's Wine (its desktop window, its services) is only
+    # waiting to time out; ended first, it does not see its X server go and
+    # report "X connection to :N broken".
+    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+        sh -c '"$@"; status=$?; wineserver -k; exit $status' sh "$wine_command" "$@" \
+        >"$output" 2>"$errors" </dev/null
+    status=$?
+fi
 set -e
 cat "$output"
 cat "$errors" >&2

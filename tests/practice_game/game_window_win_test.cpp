@@ -22,6 +22,11 @@ constexpr int Left = 940;
 constexpr int Top = 60;
 constexpr wchar_t LogPath[] = L"game_window_win_test.log";
 
+// A log or an output file of the test's, whole.
+std::string ReadTestFile(const std::wstring& path) {
+    return ReadFileUpTo(path, 1 << 20).Text;
+}
+
 constexpr TColor Ground = MakeColor(160, 160, 160);
 constexpr TColor White = MakeColor(255, 255, 255);
 
@@ -45,7 +50,7 @@ class OpenGame {
 public:
     OpenGame(const TBoard& kinds, const TPalette& palette, std::optional<int> moveLimit)
         : game_(Seed, kinds, moveLimit), window_(game_, palette, log_) {
-        log_.Open(LogPath);
+        log_.Open(LogPath, "the log");
         created_ = window_.Create(GetModuleHandleW(nullptr), Left, Top);
         DispatchWaitingMessages();
     }
@@ -201,7 +206,7 @@ TEST(GameWindow, AMoveRefillsTheBoardAndTheLastLeavesNoTile) {
     const TRect secondMove{(*second)[0].Column, (*second)[0].Row, (*second)[3].Column, (*second)[3].Row};
     expected += MoveLine(secondMove, 25 + AreaOf(secondMove)) + "\n";
     expected += OverLine(25 + AreaOf(secondMove)) + "\n";
-    EXPECT_EQ(ReadWholeFile(LogPath).value_or(""), expected);
+    EXPECT_EQ(ReadTestFile(LogPath), expected);
 }
 
 }  // namespace

@@ -22,12 +22,14 @@ TEST(ParseOptions, WithoutArgumentsGivesTheDefaults) {
     EXPECT_EQ(parsed.Options.BoardFile, "");
     EXPECT_FALSE(parsed.Options.Hard);
     EXPECT_EQ(parsed.Options.LogFile, "");
+    EXPECT_FALSE(parsed.Options.FreezeAfter);
+    EXPECT_FALSE(parsed.Options.Help);
 }
 
 TEST(ParseOptions, ReadsEveryOption) {
     const TParsedOptions parsed =
         ParseOptions({"--hard", "--log", "game log.txt", "--seed", "18446744073709551615", "--pos",
-                      "-1600,25", "--moves", "0", "--board", "board.txt"});
+                      "-1600,25", "--moves", "0", "--board", "board.txt", "--freeze-after", "3"});
     ASSERT_EQ(parsed.Error, "");
     EXPECT_EQ(parsed.Options.Seed, 18446744073709551615u);
     EXPECT_EQ(parsed.Options.Moves, 0);
@@ -36,6 +38,8 @@ TEST(ParseOptions, ReadsEveryOption) {
     EXPECT_EQ(parsed.Options.BoardFile, "board.txt");
     EXPECT_TRUE(parsed.Options.Hard);
     EXPECT_EQ(parsed.Options.LogFile, "game log.txt");
+    EXPECT_EQ(parsed.Options.FreezeAfter, 3);
+    EXPECT_FALSE(parsed.Options.Help);
 }
 
 TEST(ParseOptions, ReadsNumbers) {
@@ -47,9 +51,14 @@ TEST(ParseOptions, ReadsNumbers) {
         int y;
     };
     const TCase cases[] = {
-        {{"--seed", "0"}, 0, std::nullopt, 940, 60},         {{"--seed", "007"}, 7, std::nullopt, 940, 60},
-        {{"--moves", "2147483647"}, 1, 2147483647, 940, 60}, {{"--pos", "0,0"}, 1, std::nullopt, 0, 0},
+        {{"--seed", "0"}, 0, std::nullopt, 940, 60},
+        {{"--seed", "007"}, 7, std::nullopt, 940, 60},
+        {{"--moves", "2147483647"}, 1, 2147483647, 940, 60},
+        {{"--pos", "0,0"}, 1, std::nullopt, 0, 0},
         {{"--pos", "1200,-30"}, 1, std::nullopt, 1200, -30},
+        // The window's far corner at the last 16-bit coordinate, and the first.
+        {{"--pos", "32447,32375"}, 1, std::nullopt, 32447, 32375},
+        {{"--pos", "-32768,-32768"}, 1, std::nullopt, -32768, -32768},
     };
     for (const TCase& c : cases) {
         const TParsedOptions parsed = ParseOptions(c.arguments);
@@ -68,7 +77,10 @@ TEST(ParseOptions, NamesWhatIsWrong) {
     };
     const TCase cases[] = {
         {{"--speed", "3"}, "unknown option '--speed'"},
-        {{"-h"}, "unknown option '-h'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--hlep"}, "unknown option '--hlep'"},
+        {{"--a\tb"}, "unknown option '--a\\x09b'"},
+        {{"b\x1B[2Jc"}, "unexpected argument 'b\\x1B[2Jc'"},
         {{"board.txt"}, "unexpected argument 'board.txt'"},
         {{"--seed"}, "--seed needs a value"},
         {{"--log", "--hard"}, "--log needs a value"},
@@ -86,6 +98,26 @@ TEST(ParseOptions, NamesWhatIsWrong) {
         {{"--pos", ",60"}, "--pos needs a screen point X,Y of two whole numbers, not ',60'"},
         {{"--pos", "940, 60"}, "--pos needs a screen point X,Y of two whole numbers, not '940, 60'"},
         {{"--pos", "940,60,1"}, "--pos needs a screen point X,Y of two whole numbers, not '940,60,1'"},
+        // CW_USEDEFAULT, and a window that would reach past 16-bit coordinates.
+        {{"--pos", "-2147483648,60"},
+         "--pos needs X from -32768 to 32447 and Y from -32768 to 32375, not '-2147483648,60'"},
+        {{"--pos", "940,-2147483648"},
+         "--pos needs X from -32768 to 32447 and Y from -32768 to 32375, not '940,-2147483648'"},
+        {{"--pos", "-32769,60"},
+         "--pos needs X from -32768 to 32447 and Y from -32768 to 32375, not '-32769,60'"},
+        {{"--pos", "32448,60"},
+         "--pos needs X from -32768 to 32447 and Y from -32768 to 32375, not '32448,60'"},
+        {{"--pos", "940,32376"},
+         "--pos needs X from -32768 to 32447 and Y from -32768 to 32375, not '940,32376'"},
+        {{"--freeze-after"}, "--freeze-after needs a value"},
+        {{"--freeze-after", "-1"}, "--freeze-after needs a whole number from 0 to 2147483647, not '-1'"},
+        {{"--freeze-after", "2147483648"},
+         "--freeze-after needs a whole number from 0 to 2147483647, not '2147483648'"},
+        {{"--freeze-after", "1", "--freeze-after", "2"}, "--freeze-after is given twice"},
+        {{"--seed", "1\n2"}, "--seed needs a whole number from 0 to 18446744073709551615, not '1\\x0A2'"},
+        {{"--moves", "\xFF"}, "--moves needs a whole number from 0 to 2147483647, not '\\xFF'"},
+        // An error before --help is still an error.
+        {{"--seed", "x", "--help"}, "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
         {{"--board", ""}, "--board needs a file name"},
         {{"--log", ""}, "--log needs a file name"},
         {{"--hard", "--hard"}, "--hard is given twice"},
@@ -96,9 +128,58 @@ TEST(ParseOptions, NamesWhatIsWrong) {
     }
 }
 
+TEST(ParseOptions, HelpAsksForTheUsageWhateverFollows) {
+    const Arguments cases[] = {
+        {"--help"}, {"-h"}, {"--seed", "3", "--help"}, {"-h", "--no-such-option"}, {"--help", "--help"},
+    };
+    for (const Arguments& arguments : cases) {
+        const TParsedOptions parsed = ParseOptions(arguments);
+        EXPECT_EQ(parsed.Error, "") << arguments.back();
+        EXPECT_TRUE(parsed.Options.Help) << arguments.back();
+    }
+    // As a value, it is the option's value.
+    const TParsedOptions logged = ParseOptions({"--board", "-h"});
+    EXPECT_FALSE(logged.Options.Help);
+    EXPECT_EQ(logged.Options.BoardFile, "-h");
+}
+
+TEST(Quoted, EscapesControlCharactersAndBytesThatAreNotUtf8) {
+    struct TCase {
+        std::string text;
+        std::string quoted;
+    };
+    const TCase cases[] = {
+        {"", "''"},
+        {"board.txt", "'board.txt'"},
+        {"C:\\games\\my board.txt", "'C:\\games\\my board.txt'"},
+        {"找不到！", "'找不到！'"},
+        {"\xF0\x9F\x98\x80 4 bytes", "'\xF0\x9F\x98\x80 4 bytes'"},
+        {"a\tb\r\n", "'a\\x09b\\x0D\\x0A'"},
+        {std::string("nul\0here", 8), "'nul\\x00here'"},
+        {"\x1B[31mred", "'\\x1B[31mred'"},
+        {"del\x7F", "'del\\x7F'"},
+        // C1 controls are well-formed UTF-8, and still controls.
+        {"next\xC2\x85line", "'next\\xC2\\x85line'"},
+        {"\xC2\xA0nbsp", "'\xC2\xA0nbsp'"},
+        // A lone continuation byte, a lead byte cut short, an overlong
+        // slash, a surrogate, a code point above U+10FFFF, a byte no UTF-8 has.
+        {"\x80", "'\\x80'"},
+        {"\xE6\x89", "'\\xE6\\x89'"},
+        {"\xE6\x89x", "'\\xE6\\x89x'"},
+        {"\xC0\xAF", "'\\xC0\\xAF'"},
+        {"\xED\xA0\x80", "'\\xED\\xA0\\x80'"},
+        {"\xF4\x90\x80\x80", "'\\xF4\\x90\\x80\\x80'"},
+        {"\xFF", "'\\xFF'"},
+        {"\xE6\x89\xBE", "'\xE6\x89\xBE'"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(Quoted(c.text), c.quoted) << c.quoted;
+    }
+}
+
 TEST(ParseOptions, TheUsageNamesEveryOption) {
-    for (const char* option :
-         {"--seed N", "--moves N", "--pos X,Y", "--board FILE", "--hard", "--log FILE"}) {
+    for (const char* option : {"--seed N", "--moves N", "--pos X,Y", "--board FILE", "--hard", "--log FILE",
+                               "--freeze-after N", "-h, --help"}) {
         EXPECT_THAT(std::string(Usage), HasSubstr(option));
     }
 }
@@ -168,6 +249,25 @@ TEST(ParseBoardText, NamesTheLineAtFault) {
         {good.substr(0, 55) + "5222222222\n" + good.substr(66),
          "line 6, column 1: '5' is not a tile kind 1 to 4"},
         {good.substr(0, 55) + "\n" + good.substr(55), "line 6: 0 characters where a row needs 10 digits"},
+        // What is not a digit shows as a whole character, or as an escaped byte.
+        {good.substr(0, 11) +
+             "23412\xC3\xA9"
+             "123\n" +
+             good.substr(22),
+         "line 2, column 6: '\xC3\xA9' is not a tile kind 1 to 4"},
+        {good.substr(0, 11) +
+             "23412\xE9"
+             "123x\n" +
+             good.substr(22),
+         "line 2, column 6: '\\xE9' is not a tile kind 1 to 4"},
+        {good.substr(0, 11) + "2341\t41231\n" + good.substr(22),
+         "line 2, column 5: '\\x09' is not a tile kind 1 to 4"},
+        {good.substr(0, 11) +
+             std::string("2\0"
+                         "41234123\n",
+                         11) +
+             good.substr(22),
+         "line 2, column 2: '\\x00' is not a tile kind 1 to 4"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(ParseBoardText(c.text).Error, c.error) << c.text;

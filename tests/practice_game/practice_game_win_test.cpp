@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/game_log.h"
 #include "tools/practice_game/layout.h"
+#include "tools/practice_game/options.h"
 #include "tools/practice_game/system_win.h"
 
 namespace cornerbot::practice {
@@ -28,6 +30,11 @@ std::wstring GamePath;
 
 // How long a freshly started game may take to show its window, or to answer.
 constexpr test::Milliseconds Patience = std::chrono::seconds(30);
+
+// A log or an output file of the test's, whole.
+std::string ReadTestFile(const std::wstring& path) {
+    return ReadFileUpTo(path, 1 << 20).Text;
+}
 
 void WriteTextFile(const std::wstring& path, const std::string& text) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -69,7 +76,7 @@ public:
     // The exit code, or nullopt when the game is still running.
     std::optional<DWORD> ExitCode() const { return process_.WaitForExit(Patience); }
 
-    std::string StandardError() const { return ReadWholeFile(errorPath_).value_or(""); }
+    std::string StandardError() const { return ReadTestFile(errorPath_); }
 
 private:
     std::wstring errorPath_;
@@ -109,7 +116,7 @@ std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t c
     std::vector<std::string> lines;
     test::WaitUntil(
         [&] {
-            lines = LinesOf(ReadWholeFile(path).value_or(""));
+            lines = LinesOf(ReadTestFile(path));
             return lines.size() >= count;
         },
         Patience);
@@ -184,6 +191,13 @@ TEST(PracticeGame, AfterItsLastMoveShowsNoTile) {
 
 TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
     WriteTextFile(L"short.board", BoardText(DiagonalKinds()).substr(0, 99));
+    // The bound itself is read (and then is no board); a byte more is not.
+    WriteTextFile(L"bound.board", BoardText(DiagonalKinds()) + std::string(MaxBoardFileSize - 110, '\n'));
+    WriteTextFile(L"long.board", BoardText(DiagonalKinds()) + std::string(MaxBoardFileSize - 109, '\n'));
+    // A pipe that a reader of the whole board would wait on for ever.
+    const HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\practice-game-board", PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     struct TCase {
         const wchar_t* options;
         const char* message;
@@ -191,9 +205,17 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
     const TCase cases[] = {
         {L"--seed x", "--seed needs a whole number"},
         {L"--pos 10", "--pos needs a screen point"},
+        {L"--pos -2147483648,60", "--pos needs X from -32768 to 32447 and Y from -32768 to 32375"},
         {L"--colour red", "unknown option '--colour'"},
-        {L"--board missing.board", "cannot read the board file 'missing.board'"},
-        {L"--board short.board", "short.board: 9 lines where a board needs 10"},
+        {L"\"--colour\tred\"", "unknown option '--colour\\x09red'"},
+        {L"--freeze-after soon", "--freeze-after needs a whole number from 0 to 2147483647, not 'soon'"},
+        {L"--board missing.board", "the board file 'missing.board' cannot be read: "},
+        {L"--board short.board", "'short.board': 9 lines where a board needs 10"},
+        {L"--board bound.board", "'bound.board': line 11: a board has only 10 lines"},
+        {L"--board long.board", "the board file 'long.board' is longer than 65536 bytes"},
+        {L"--board /dev/zero", "the board file '/dev/zero' is a device, not a file"},
+        {L"--board \\\\.\\pipe\\practice-game-board",
+         "the board file '\\\\.\\pipe\\practice-game-board' is a pipe, not a file"},
         {L"--log no-such-folder/game.log", "cannot write the log file 'no-such-folder/game.log'"},
     };
     for (const TCase& c : cases) {
@@ -201,6 +223,111 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         ASSERT_TRUE(game.Started());
         EXPECT_EQ(game.ExitCode(), 2u) << c.message;
         EXPECT_NE(game.StandardError().find(c.message), std::string::npos) << game.StandardError();
+    }
+    CloseHandle(pipe);
+}
+
+TEST(PracticeGame, HelpShowsTheUsageOnTheStandardOutput) {
+    for (const wchar_t* options : {L"--help", L"-h", L"--moves 3 --help"}) {
+        GameProcess game(L"help", options);
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.ExitCode(), 0u);
+        EXPECT_EQ(game.StandardError(), Usage);
+    }
+}
+
+// The board file's own path, as Windows spells it in full.
+std::wstring FullPathOf(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    return std::wstring(full, GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr));
+}
+
+TEST(PracticeGame, RefusesALogThatIsTheBoardFileAndLeavesTheBoardAsItWas) {
+    const std::string board = BoardText(DiagonalKinds());
+    WriteTextFile(L"kept.board", board);
+    DeleteFileW(L"kept-link.board");
+    ASSERT_TRUE(CreateHardLinkW(L"kept-link.board", L"kept.board", nullptr));
+    // However the log names the file: as given, another way round to it,
+    // another case, in full, through a second hard link.
+    for (const std::wstring& log :
+         {std::wstring(L"kept.board"), std::wstring(L".\\kept.board"), std::wstring(L"KEPT.BOARD"),
+          L"\"" + FullPathOf(L"kept.board") + L"\"", std::wstring(L"kept-link.board")}) {
+        GameProcess game(L"kept", L"--board kept.board --log " + log);
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.ExitCode(), 2u);
+        EXPECT_NE(game.StandardError().find("is the board file"), std::string::npos) << game.StandardError();
+        EXPECT_EQ(ReadTestFile(L"kept.board"), board);
+    }
+}
+
+// Sends the window a message that does nothing, as the system does to tell
+// whether a program hangs.
+bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0;
+}
+
+TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
+    WriteTextFile(L"full.board", BoardText(DiagonalKinds()));
+    GameProcess game(L"full", L"--pos 960,80 --board full.board --log /dev/full");
+    ASSERT_TRUE(game.Started());
+    const HWND window = game.FindGameWindow();
+    ASSERT_NE(window, nullptr) << game.StandardError();
+    ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
+
+    // Every click writes a line; the move still clears the rectangle.
+    Game model(1, DiagonalKinds(), std::nullopt);
+    for (const TCell corner : DiagonalMoveCorners) {
+        ClickCell(window, corner);
+        model.Click(corner);
+        Sleep(100);
+    }
+    EXPECT_TRUE(ShowsKinds(window, KindsOf(model)));
+    EXPECT_TRUE(Answers(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(game.ExitCode(), 0u);
+
+    const std::string errors = game.StandardError();
+    const std::string message = "practice_game: cannot write to the log file '/dev/full': ";
+    const std::size_t first = errors.find(message);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(message, first + 1), std::string::npos) << errors;
+}
+
+TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
+    for (const int freezeAfter : {0, 1, 2}) {
+        WriteTextFile(L"frozen.board", BoardText(DiagonalKinds()));
+        GameProcess game(L"frozen", L"--pos 960,80 --board frozen.board --log frozen.log --freeze-after " +
+                                        std::to_wstring(freezeAfter));
+        ASSERT_TRUE(game.Started());
+        const HWND window = game.FindGameWindow();
+        ASSERT_NE(window, nullptr) << game.StandardError();
+        ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
+
+        Game model(1, DiagonalKinds(), std::nullopt);
+        std::size_t logLines = 0;
+        for (int move = 0; move < freezeAfter; ++move) {
+            EXPECT_TRUE(Answers(window)) << freezeAfter;
+            const std::optional<std::array<TCell, 4>> corners = FindAnyMove(model);
+            ASSERT_TRUE(corners);
+            for (const TCell corner : *corners) {
+                ClickCell(window, corner);
+                model.Click(corner);
+                Sleep(100);
+            }
+            logLines += 5;
+        }
+        EXPECT_EQ(WaitForLogLines(L"frozen.log", logLines).size(), logLines);
+        // The last move's board is on the screen, and stays there while no
+        // message is answered. The window thread hangs once its painting
+        // has reached the screen, a moment after the move.
+        EXPECT_TRUE(ShowsKinds(window, KindsOf(model))) << freezeAfter;
+        EXPECT_TRUE(test::WaitUntil([&] { return !Answers(window); }, std::chrono::seconds(5)))
+            << freezeAfter;
+        Sleep(1000);
+        EXPECT_FALSE(Answers(window)) << freezeAfter;
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_TRUE(ShowsKinds(window, KindsOf(model))) << freezeAfter;
     }
 }
 

@@ -22,6 +22,11 @@ constexpr COLORREF Ink = RGB(32, 32, 32);
 // itself, its centre pixel most of all, keeps its colour.
 constexpr int MarkWidth = (CellPitch - TileSize) / 2;
 
+// The timer that hangs the thread, and the time the painting before it
+// gets to reach the screen.
+constexpr UINT_PTR FreezeTimer = 1;
+constexpr UINT FreezeDelayMs = 100;
+
 // Not sizeable and not maximisable: the board geometry needs the window's size.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -55,8 +60,8 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc) {
 
 }  // namespace
 
-GameWindow::GameWindow(Game& game, const TPalette& palette, LogFile& log)
-    : game_(game), palette_(palette), log_(log) {}
+GameWindow::GameWindow(Game& game, const TPalette& palette, LogFile& log, std::optional<int> freezeAfter)
+    : game_(game), palette_(palette), log_(log), freezeAfter_(freezeAfter) {}
 
 GameWindow::~GameWindow() {
     if (hwnd_ != nullptr) {
@@ -82,6 +87,7 @@ bool GameWindow::Create(HINSTANCE instance, int x, int y) {
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
+    FreezeWhenDue();
     return true;
 }
 
@@ -139,6 +145,11 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_TIMER:
+            if (wParam == FreezeTimer) {
+                Freeze();
+            }
+            return 0;
         case WM_LBUTTONDOWN:
             OnLeftButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
@@ -226,6 +237,24 @@ void GameWindow::OnLeftButtonDown(POINT client) {
         log_.Write(line);
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
+    FreezeWhenDue();
+}
+
+void GameWindow::FreezeWhenDue() {
+    if (!freezeAfter_ || game_.Moves() < *freezeAfter_) {
+        return;
+    }
+    // A hung program's window keeps showing what it last painted, so the
+    // board as the last move left it goes on the screen first. Under Wine
+    // the painting reaches the screen only once the thread waits for
+    // messages; a timer message comes when the queue has run dry.
+    SetTimer(hwnd_, FreezeTimer, FreezeDelayMs, nullptr);
+}
+
+void GameWindow::Freeze() {
+    while (true) {
+        Sleep(INFINITE);
+    }
 }
 
 }  // namespace cornerbot::practice

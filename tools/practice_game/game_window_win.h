@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/system_win.h"
@@ -16,8 +18,12 @@ inline constexpr wchar_t GameWindowTitle[] = L"Macromedia Flash Player 8";
 class GameWindow {
 public:
     // The window plays game, paints its tiles from palette and logs to log;
-    // all three must outlive it.
-    GameWindow(Game& game, const TPalette& palette, LogFile& log);
+    // all three must outlive it. Once freezeAfter moves have been made (at
+    // once for 0), its thread stops answering messages for good.
+    GameWindow(Game& game,
+               const TPalette& palette,
+               LogFile& log,
+               std::optional<int> freezeAfter = std::nullopt);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -40,10 +46,14 @@ private:
     void PaintBoard(HDC dc, POINT origin) const;
     void PaintText(HDC dc, POINT origin) const;
     void OnLeftButtonDown(POINT client);
+    // Hangs the thread, soon, when the moves made call for it.
+    void FreezeWhenDue();
+    [[noreturn]] static void Freeze();
 
     Game& game_;
     const TPalette& palette_;
     LogFile& log_;
+    std::optional<int> freezeAfter_;
     HWND hwnd_ = nullptr;
     HFONT scoreFont_ = nullptr;
     HFONT gameOverFont_ = nullptr;

@@ -1,7 +1,8 @@
 // The practice game: a stand-in for the Flash game that cornerbot plays, for
 // demonstrating and testing it. Options are in options.h, the rules in
 // game.h, the log's lines in game_log.h. Exit code 0 when the window is
-// closed, 2 for a bad option or file, 1 when the system fails it.
+// closed or for --help, 2 for a bad option or file, 1 when the system fails
+// it.
 
 #include <windows.h>
 
@@ -48,27 +49,41 @@ int PlayGame(HINSTANCE instance) {
         return Fail(BadUsage, parsed.Error + "\n" + std::string(Usage));
     }
     const TOptions& options = parsed.Options;
+    if (options.Help) {
+        WriteStandardOutput(Usage);
+        return 0;
+    }
 
     std::optional<TBoard> kinds;
+    std::optional<TFileIdentity> boardIdentity;
     if (!options.BoardFile.empty()) {
-        const std::optional<std::string> text = ReadWholeFile(Utf8ToWide(options.BoardFile));
-        if (!text) {
-            return Fail(BadUsage, "cannot read the board file '" + options.BoardFile + "'");
+        const TReadFile file = ReadFileUpTo(Utf8ToWide(options.BoardFile), MaxBoardFileSize);
+        if (!file.Error.empty()) {
+            return Fail(BadUsage, "the board file " + Quoted(options.BoardFile) + " " + file.Error);
         }
-        const TParsedBoard board = ParseBoardText(*text);
+        const TParsedBoard board = ParseBoardText(file.Text);
         if (!board.Error.empty()) {
-            return Fail(BadUsage, options.BoardFile + ": " + board.Error);
+            return Fail(BadUsage, Quoted(options.BoardFile) + ": " + board.Error);
         }
         kinds = board.Kinds;
+        boardIdentity = file.Identity;
     }
 
     LogFile log;
-    if (!options.LogFile.empty() && !log.Open(Utf8ToWide(options.LogFile))) {
-        return Fail(BadUsage, "cannot write the log file '" + options.LogFile + "'");
+    if (!options.LogFile.empty()) {
+        switch (log.Open(Utf8ToWide(options.LogFile), Quoted(options.LogFile), boardIdentity)) {
+            case LogFile::OpenResult::Opened:
+                break;
+            case LogFile::OpenResult::Failed:
+                return Fail(BadUsage, "cannot write the log file " + Quoted(options.LogFile));
+            case LogFile::OpenResult::IsForbidden:
+                return Fail(BadUsage, "the log file " + Quoted(options.LogFile) +
+                                          " is the board file: writing the log would wipe the board");
+        }
     }
 
     Game game(options.Seed, kinds, options.Moves);
-    GameWindow window(game, options.Hard ? HardPalette() : NormalPalette(), log);
+    GameWindow window(game, options.Hard ? HardPalette() : NormalPalette(), log, options.FreezeAfter);
     if (!window.Create(instance, options.X, options.Y)) {
         return Fail(SystemFailure, "cannot create the game window");
     }

@@ -1,5 +1,6 @@
 #include "tools/practice_game/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <limits>
@@ -8,12 +9,17 @@ namespace cornerbot::practice {
 
 const std::string_view Usage =
     "usage: practice_game [--seed N] [--moves N] [--pos X,Y] [--board FILE] [--hard] [--log FILE]\n"
+    "                     [--freeze-after N] [--help]\n"
     "  --seed N      deal the tiles from seed N (0 to 18446744073709551615; default 1)\n"
     "  --moves N     end the game after N moves (0 to 2147483647; default: never)\n"
     "  --pos X,Y     put the window's outer top-left corner at screen point X,Y (default 940,60)\n"
     "  --board FILE  start from the tile kinds in FILE: 10 lines of 10 digits 1 to 4\n"
     "  --hard        use colours at the edges of each kind's hue range\n"
-    "  --log FILE    write a line for every click and move to FILE\n";
+    "  --log FILE    write a line for every click and move to FILE\n"
+    "  --freeze-after N\n"
+    "                stop answering window messages for good after N moves, as a hung program\n"
+    "                does (0 to 2147483647; default: never)\n"
+    "  -h, --help    show this and exit\n";
 
 namespace {
 
@@ -39,11 +45,68 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
-std::string Quoted(std::string_view text) {
-    return Joined({"'", text, "'"});
+// The length of the well-formed UTF-8 sequence at the start of text, 0 when
+// there is none there: a lead byte, the continuation bytes it asks for, no
+// overlong form, no surrogate, nothing above U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// A control character: C0, DEL, or C1 (U+0080 to U+009F, UTF-8 C2 80 to C2 9F).
+bool IsControl(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F);
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        const std::string_view sequence = text.substr(0, length == 0 ? 1 : length);
+        if (length == 0 || IsControl(sequence)) {
+            for (const char c : sequence) {
+                constexpr char Hex[] = "0123456789ABCDEF";
+                const auto byte = static_cast<unsigned char>(c);
+                quoted += {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
+            }
+        } else {
+            quoted += sequence;
+        }
+        text.remove_prefix(sequence.size());
+    }
+    return quoted + "'";
+}
 
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     TParsedOptions parsed;
@@ -51,8 +114,12 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     std::vector<std::string_view> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view name = arguments[i];
+        if (name == "--help" || name == "-h") {
+            options.Help = true;
+            return parsed;
+        }
         const bool known = name == "--seed" || name == "--moves" || name == "--pos" || name == "--board" ||
-                           name == "--hard" || name == "--log";
+                           name == "--hard" || name == "--log" || name == "--freeze-after";
         if (!known) {
             parsed.Error =
                 Joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", Quoted(name)});
@@ -83,15 +150,15 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 return parsed;
             }
             options.Seed = *seed;
-        } else if (name == "--moves") {
+        } else if (name == "--moves" || name == "--freeze-after") {
             const auto moves = WholeNumber<int>(value);
             if (!moves || *moves < 0) {
                 parsed.Error =
-                    Joined({"--moves needs a whole number from 0 to ",
+                    Joined({name, " needs a whole number from 0 to ",
                             std::to_string(std::numeric_limits<int>::max()), ", not ", Quoted(value)});
                 return parsed;
             }
-            options.Moves = *moves;
+            (name == "--moves" ? options.Moves : options.FreezeAfter) = *moves;
         } else if (name == "--pos") {
             const std::size_t comma = value.find(',');
             const auto x = WholeNumber<int>(std::string_view(value).substr(0, comma));
@@ -101,6 +168,13 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             if (!x || !y) {
                 parsed.Error =
                     Joined({"--pos needs a screen point X,Y of two whole numbers, not ", Quoted(value)});
+                return parsed;
+            }
+            if (*x < LowestPosition || *x > HighestX || *y < LowestPosition || *y > HighestY) {
+                parsed.Error =
+                    Joined({"--pos needs X from ", std::to_string(LowestPosition), " to ",
+                            std::to_string(HighestX), " and Y from ", std::to_string(LowestPosition), " to ",
+                            std::to_string(HighestY), ", not ", Quoted(value)});
                 return parsed;
             }
             options.X = *x;
@@ -141,8 +215,10 @@ TParsedBoard ParseBoardText(std::string_view text) {
         }
         for (std::size_t i = 0; i < line.size() && i < BoardSize; ++i) {
             if (line[i] < '1' || line[i] > '4') {
+                // The whole character, when the byte begins one.
+                const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(line.substr(i)));
                 parsed.Error = Joined({"line ", std::to_string(row), ", column ", std::to_string(i + 1), ": ",
-                                       Quoted(line.substr(i, 1)), " is not a tile kind 1 to 4"});
+                                       Quoted(line.substr(i, length)), " is not a tile kind 1 to 4"});
                 return parsed;
             }
             CellAt(parsed.Kinds, static_cast<int>(i) + 1, row) = static_cast<TTileKind>(line[i] - '0');

@@ -1,24 +1,40 @@
 // The practice game's command line and its board file.
 //
 //   practice_game [--seed N] [--moves N] [--pos X,Y] [--board FILE] [--hard] [--log FILE]
+//                 [--freeze-after N] [--help]
 //
 // A board file holds 10 lines of 10 digits 1 to 4, the tile kinds of rows 1
 // to 10 from the left; lines may end in CR LF, and the last line end may be
 // left out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/practice_game/layout.h"
 #include "vision/board.h"
 
 namespace cornerbot::practice {
 
-// Shown after an error in the options.
+// Shown for --help, and after an error in the options.
 extern const std::string_view Usage;
+
+// The window's outer top-left corner: the whole window must lie inside the
+// 16-bit coordinates that window messages carry, or the system collapses or
+// moves it. CW_USEDEFAULT, the lowest int, which would let the system choose
+// the place, lies far outside.
+inline constexpr int LowestPosition = -32768;
+inline constexpr int HighestX = 32767 - WindowWidth;
+inline constexpr int HighestY = 32767 - WindowHeight;
+
+// A good board file is 100 digits and 10 line ends; anything near this size
+// is no board, and a bound keeps a device that never ends (/dev/zero) from
+// being read for ever.
+inline constexpr std::size_t MaxBoardFileSize = 64 * 1024;
 
 struct TOptions {
     std::uint64_t Seed = 1;
@@ -30,6 +46,10 @@ struct TOptions {
     std::string BoardFile;  // UTF-8; empty for a dealt board
     bool Hard = false;
     std::string LogFile;  // UTF-8; empty for no log
+    // The move count after which the window stops answering messages, as a
+    // hung program's does; none when not given.
+    std::optional<int> FreezeAfter;
+    bool Help = false;  // --help or -h: the usage, and nothing else
 };
 
 // Error is empty when the arguments (the program name left out, UTF-8) are
@@ -40,6 +60,11 @@ struct TParsedOptions {
 };
 
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// text in single quotes, as a message shows what the user gave: control
+// characters and bytes that are not UTF-8 become \xNN, so that the message
+// stays one readable line whatever the text holds.
+std::string Quoted(std::string_view text);
 
 // Error is empty when text is a good board file; otherwise it names the line
 // (and the column) at fault.
