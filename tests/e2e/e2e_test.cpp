@@ -492,5 +492,19 @@ TEST_F(EndToEndTest, LogLineShowsDuringTheMovesPauses) {
     CloseCornerbot();
 }
 
+// A game whose window stops answering after its first move is neither
+// captured nor clicked again.
+TEST_F(EndToEndTest, GameThatStopsAnsweringStopsTheRun) {
+    StartGame(L"--seed 3 --freeze-after 1");
+    StartCornerbot();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ExpectMessage(NoAnswerMessage);
+    ExpectNoMessageBox(3s);
+    EXPECT_EQ(ReadGameLog().clicks.size(), 4u);
+    EXPECT_EQ(MemoLines().size(), 2u);
+    CloseCornerbot();
+}
+
 }  // namespace
 }  // namespace cornerbot::test

@@ -19,13 +19,13 @@ struct TRange {
 constexpr std::array<TRange, 4> Ranges{TRange{8, 14}, TRange{30, 36}, TRange{95, 100}, TRange{58, 64}};
 
 int Red(TColor color) {
-    return color & 0xFF;
+    return static_cast<int>(color & 0xFF);
 }
 int Green(TColor color) {
-    return color >> 8 & 0xFF;
+    return static_cast<int>(color >> 8 & 0xFF);
 }
 int Blue(TColor color) {
-    return color >> 16 & 0xFF;
+    return static_cast<int>(color >> 16 & 0xFF);
 }
 int Largest(TColor color) {
     return std::max({Red(color), Green(color), Blue(color)});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 std::vector<TTile> Deal(std::uint64_t seed, int count) {
     TileGenerator generator(seed);
     std::vector<TTile> tiles;
+    tiles.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         tiles.push_back(generator.Next());
     }
