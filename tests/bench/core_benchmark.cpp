@@ -109,10 +109,11 @@ std::vector<TColor> ColorsOf(ColorSet set) {
 
 // 4096 colours of the set in a random order, so that branch prediction does
 // not learn it.
+constexpr std::size_t SequenceLength = 4096;  // a power of two: the next index is masked
 std::vector<TColor> RandomSequenceOf(ColorSet set) {
     const std::vector<TColor> colors = ColorsOf(set);
     practice::SplitMix64 random(0xC0105);
-    std::vector<TColor> sequence(4096);
+    std::vector<TColor> sequence(SequenceLength);
     for (TColor& color : sequence) {
         color = colors[random.Next() % colors.size()];
     }
@@ -126,7 +127,7 @@ void ClassifySequence(benchmark::State& state, ColorSet set, Classify classify) 
     std::size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(classify(sequence[next]));
-        next = (next + 1) % sequence.size();
+        next = (next + 1) & (SequenceLength - 1);
     }
     state.SetItemsProcessed(state.iterations());
 }
