@@ -81,6 +81,51 @@ TEST(ReadBoardTest, ReadsEachCellAtItsSamplePoint) {
     }
 }
 
+TEST(ReadBoardTest, ManyColoursSomeOfThemTwice) {
+    // More colours than ReadBoard remembers a capture, so that some share
+    // where it keeps them, and then the first 20 again, after others may
+    // have taken their place. Their hues walk round the circle in 80 steps,
+    // so every kind shows, with colours either side of each range's edges.
+    auto colorAt = [](int cell) {
+        const int step = (cell - 1) % 80;
+        const int sector = step / 16;
+        const int rise = (step % 16) * 16;
+        const int fall = 255 - rise;
+        switch (sector) {
+            case 0:
+                return MakeColor(255, rise, 0);
+            case 1:
+                return MakeColor(fall, 255, rise / 2);
+            case 2:
+                return MakeColor(rise / 2, fall, 255);
+            case 3:
+                return MakeColor(rise, 0, 255 - rise / 4);
+            default:
+                return MakeColor(255, rise / 8, fall);
+        }
+    };
+    Surface surface(320, 380);
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            surface.SetCell(column, row, colorAt((row - 1) * BoardSize + column));
+        }
+    }
+    TBoard board{};
+    ReadBoard(surface.View(), board);
+    int tiles[5] = {};
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            const TColor color = colorAt((row - 1) * BoardSize + column);
+            EXPECT_EQ(CellAt(board, column, row), TileKindOf(color))
+                << column << ", " << row << ": colour 0x" << std::hex << color;
+            ++tiles[TileKindOf(color)];
+        }
+    }
+    for (int kind = 0; kind <= 4; ++kind) {
+        EXPECT_GT(tiles[kind], 0) << "no cell of kind " << kind;
+    }
+}
+
 struct SamplePointCase {
     int column, row, x, y;
 };
