@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <span>
@@ -60,13 +61,15 @@ TTileKind PlainDoubleTileKind(TColor color) {
     if (hue < 0) {
         hue += 1;
     }
-    return TileKindOfHueIndex(static_cast<int>(hue * 100 + 0.5));
+    const double hundredfold = hue * 100;
+    const auto whole = static_cast<int>(hundredfold);
+    return TileKindOfHueIndex(hundredfold - whole < 0.5 ? whole : whole + 1);
 }
 
 // Colours whose exact H × 100 is a half-way point between two hue indices of
 // the same kind, four a kind; the first three of kinds 1, 3 and 4 come
 // from the practice game's palettes.
-constexpr TColor HalfwayInsideKinds[] = {
+constexpr std::array HalfwayInsideKinds = {
     MakeColor(4, 3, 0),        // 12.5
     MakeColor(178, 136, 10),   // 12.5
     MakeColor(143, 106, 43),   // 10.5
@@ -104,7 +107,7 @@ std::vector<TColor> ColorsOf(ColorSet set) {
         case ColorSet::HalfwayInsideKinds:
             break;
     }
-    return {std::begin(HalfwayInsideKinds), std::end(HalfwayInsideKinds)};
+    return {HalfwayInsideKinds.begin(), HalfwayInsideKinds.end()};
 }
 
 // 4096 colours of the set in a random order, so that branch prediction does
@@ -179,21 +182,22 @@ class Capture {
 public:
     static constexpr int Width = 320;
     static constexpr int Height = 380;
+    static constexpr std::ptrdiff_t Stride = std::ptrdiff_t{Width} * 4;
 
-    Capture() : pixels_(Width * Height * 4, 0x80) {}
+    Capture() : pixels_(std::size_t{Height} * Stride, 0x80) {}
 
     void SetCell(int column, int row, TColor color) {
-        std::uint8_t* pixel =
-            &pixels_[((FirstCellY + CellPitch * (row - 1)) * Width + FirstCellX + CellPitch * (column - 1)) *
-                     4];
+        const int x = FirstCellX + CellPitch * (column - 1);
+        const int y = FirstCellY + CellPitch * (row - 1);
+        std::uint8_t* pixel = &pixels_[y * Stride + std::ptrdiff_t{x} * 4];
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
         colors_.insert(color);
     }
-    TSurfaceView View() const { return {Width, Height, Width * 4, pixels_.data()}; }
+    [[nodiscard]] TSurfaceView View() const { return {Width, Height, Stride, pixels_.data()}; }
     // How many colours the sample points show.
-    int ColorCount() const { return static_cast<int>(colors_.size()); }
+    [[nodiscard]] int ColorCount() const { return static_cast<int>(colors_.size()); }
 
 private:
     std::vector<std::uint8_t> pixels_;
@@ -212,8 +216,8 @@ void ReadBoardOf(benchmark::State& state, const Capture& capture) {
 
 // Four colours that sit well inside their kinds' hue ranges.
 void BM_ReadBoard320x380(benchmark::State& state) {
-    const TColor tiles[] = {MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
-                            MakeColor(0, 140, 255)};
+    const std::array tiles = {MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
+                              MakeColor(0, 140, 255)};
     Capture capture;
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,8 @@ namespace {
 
 constexpr TColor Grey = MakeColor(128, 128, 128);
 // One colour of each kind, by kind.
-constexpr TColor KindColors[] = {Grey, MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
-                                 MakeColor(0, 140, 255)};
+constexpr std::array KindColors = {Grey, MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
+                                   MakeColor(0, 140, 255)};
 
 // A capture surface laid out as a top-down 32-bit DIB, with rows padded past
 // their pixels so that a reader that ignores the stride goes wrong.
@@ -26,7 +27,7 @@ public:
         }
     }
     void Set(int x, int y, TColor color) {
-        std::uint8_t* pixel = &bytes_[y * stride_ + x * 4];
+        std::uint8_t* pixel = &bytes_[y * stride_ + std::ptrdiff_t{x} * 4];
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
@@ -35,7 +36,7 @@ public:
     void SetCell(int column, int row, TColor color) {
         Set(FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1), color);
     }
-    TSurfaceView View() const { return {width_, height_, stride_, bytes_.data()}; }
+    [[nodiscard]] TSurfaceView View() const { return {width_, height_, stride_, bytes_.data()}; }
 
 private:
     int width_;
@@ -112,7 +113,7 @@ TEST(ReadBoardTest, ManyColoursSomeOfThemTwice) {
     }
     TBoard board{};
     ReadBoard(surface.View(), board);
-    int tiles[5] = {};
+    std::array<int, 5> tiles{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
             const TColor color = colorAt((row - 1) * BoardSize + column);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -182,14 +183,17 @@ TEST_P(HueBitsTest, ExactBits) {
         << std::hex << "colour 0x" << ColorOf(c.rgb);
 }
 
-constexpr HueBitsCase StickyDivisionCases[] = {
+constexpr auto StickyDivisionCases = std::to_array<HueBitsCase>({
     {{180, 174, 54}, 0x3fc4514514514515},  // red largest
-    {{141, 15, 75}, 0x3fed75d75d75d75d},  {{223, 99, 27}, 0x3faf58d0fac687d7},
+    {{141, 15, 75}, 0x3fed75d75d75d75d},
+    {{223, 99, 27}, 0x3faf58d0fac687d7},
     {{75, 126, 0}, 0x3fcdf7df7df7df7d},  // green largest
-    {{16, 142, 55}, 0x3fd8a28a28a28a29},  {{151, 229, 5}, 0x3fccc30c30c30c30},
+    {{16, 142, 55}, 0x3fd8a28a28a28a29},
+    {{151, 229, 5}, 0x3fccc30c30c30c30},
     {{139, 31, 199}, 0x3fe8c30c30c30c31},  // blue largest
-    {{0, 78, 252}, 0x3fe3aebaebaebaeb},   {{68, 39, 95}, 0x3fe8186186186187},
-};
+    {{0, 78, 252}, 0x3fe3aebaebaebaeb},
+    {{68, 39, 95}, 0x3fe8186186186187},
+});
 
 INSTANTIATE_TEST_SUITE_P(StickyDivision, HueBitsTest, testing::ValuesIn(StickyDivisionCases));
 
@@ -261,14 +265,14 @@ TEST_P(ExtendedAdditionTest, RoundsTheExactSum) {
     EXPECT_EQ(((b + a) - a).ToDouble(), c.difference);
 }
 
-constexpr AdditionCase StickyAdditionCases[] = {
+constexpr auto StickyAdditionCases = std::to_array<AdditionCase>({
     {1, 0x1p-64, 0x1p-127, 0x1p-63},     // just above the tie: up
     {1, 0x1p-64, -0x1p-127, 0},          // just below it: down
     {1, 0x1p-64, 0, 0},                  // the tie: to the even 1
     {1, 0x3p-64, 0, 0x1p-62},            // the tie: to the even 1 + 2^-62
     {1, -0x1p-65, -0x1p-128, -0x1p-64},  // below 1, where the spacing halves
     {1, -0x1p-65, 0x1p-128, 0},
-};
+});
 
 INSTANTIATE_TEST_SUITE_P(StickyBit, ExtendedAdditionTest, testing::ValuesIn(StickyAdditionCases));
 
@@ -310,16 +314,16 @@ private:
 // The hue on the x87 itself: every operation in long double, rounded to
 // double where the value is stored. Valid with the precision control at 64.
 double X87Hue(TColor color) {
-    const double red = static_cast<double>(static_cast<long double>(color & 0xFF) / 255.0L);
-    const double green = static_cast<double>(static_cast<long double>((color >> 8) & 0xFF) / 255.0L);
-    const double blue = static_cast<double>(static_cast<long double>((color >> 16) & 0xFF) / 255.0L);
+    const auto red = static_cast<double>(static_cast<long double>(color & 0xFF) / 255.0L);
+    const auto green = static_cast<double>(static_cast<long double>((color >> 8) & 0xFF) / 255.0L);
+    const auto blue = static_cast<double>(static_cast<long double>((color >> 16) & 0xFF) / 255.0L);
     const double max = red > (green > blue ? green : blue) ? red : (green > blue ? green : blue);
     const double min = red < (green < blue ? green : blue) ? red : (green < blue ? green : blue);
     if (max == min) {
         return 0;
     }
     using L = long double;
-    const double d = static_cast<double>(L{max} - L{min});
+    const auto d = static_cast<double>(L{max} - L{min});
     double raw;
     if (red == max) {
         raw = static_cast<double>((L{green} - L{blue}) / L{d});
@@ -328,7 +332,7 @@ double X87Hue(TColor color) {
     } else {
         raw = static_cast<double>((L{red} - L{green}) / L{d} + 4.0L);
     }
-    double hue = static_cast<double>(L{raw} / 6.0L);
+    auto hue = static_cast<double>(L{raw} / 6.0L);
     if (hue < 0) {
         hue = static_cast<double>(L{hue} + 1.0L);
     }
