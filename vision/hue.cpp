@@ -13,8 +13,8 @@
 // channel bytes exactly, as a fraction: 6 × H × d, with d the byte difference
 // of the largest and smallest channel, is a whole number below 6 × d, so
 // H × 100 is a multiple of 1 / (6 × d). Where that is not a half-way point it
-// lies at least 1 / 1530 from one, and the rounded double steps stay within
-// 2e-13 of it (1.2e-13 at worst over all colours), so the index is the same.
+// lies at least 1 / 1530 from one, and the x87's H × 100 lies within 1.2e-13
+// of the fraction (the worst over all colours), so it rounds to the same index.
 // Only at a half-way point, where the last bits decide which way H × 100
 // rounds, does HueIndex need the emulation, and TileKindOf only where the two
 // indices either side lie in different kinds: most half-way points lie
@@ -148,7 +148,7 @@ ExactHueIndex ExactHueIndexOf(TColor color) {
     const int blueIsMax = ~(redIsMax | greenIsMax);
     int sixfold = (redIsMax & (green - blue)) | (greenIsMax & (blue - red + 2 * d)) |
                   (blueIsMax & (red - green + 4 * d));
-    sixfold += (sixfold >> 31) & (6 * d);
+    sixfold += (sixfold >> 31) & (6 * d);  // the shift gives all ones for a negative sixfold
     // H × 100 + 1/2 = (100 × sixfold + 3 × d) / (6 × d).
     const int scaled = 100 * sixfold + 3 * d;
     return {scaled / (6 * d), scaled % (6 * d) == 0};
