@@ -2,6 +2,8 @@
 
 #include "vision/board.h"
 
+#include <array>
+
 namespace cornerbot {
 
 TColor PixelAt(const TSurfaceView& surface, int x, int y) {
@@ -13,12 +15,32 @@ TColor PixelAt(const TSurfaceView& surface, int x, int y) {
     return MakeColor(pixel[2], pixel[1], pixel[0]);
 }
 
+// A capture of the game shows a handful of colours, each in many cells, and
+// a colour on a hue half-way point at the edge of a kind takes TileKindOf a
+// few hundred ns: each colour is classified once a capture and remembered in
+// a small table indexed by a hash of the colour. Every slot always holds a
+// colour with its kind (at first the invalid colour), so a slot whose colour
+// matches needs no other check, and two colours that share a slot only cost
+// a classification more.
 void ReadBoard(const TSurfaceView& surface, TBoard& board) {
+    struct Classified {
+        TColor color;
+        TTileKind kind;
+    };
+    constexpr int SlotBits = 6;
+    std::array<Classified, 1 << SlotBits> classified;
+    classified.fill({InvalidColor, TileKindOf(InvalidColor)});
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
             const int x = FirstCellX + CellPitch * (column - 1);
             const int y = FirstCellY + CellPitch * (row - 1);
-            CellAt(board, column, row) = TileKindOf(PixelAt(surface, x, y));
+            const TColor color = PixelAt(surface, x, y);
+            // Fibonacci hashing: the top bits of the product mix all of the colour's.
+            Classified& slot = classified[(color * 0x9E3779B1u) >> (32 - SlotBits)];
+            if (slot.color != color) {
+                slot = {color, TileKindOf(color)};
+            }
+            CellAt(board, column, row) = slot.kind;
         }
     }
 }

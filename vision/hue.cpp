@@ -8,20 +8,24 @@
 // new Windows x64 thread starts at 53-bit precision), so ColorToHue emulates
 // each step exactly in integers (extended.h).
 //
-// That emulation costs two long divisions; HueIndex, which the board reading
-// calls 100 times a turn, first works in plain double arithmetic. Plain and
-// extended results differ by a few units in the last place of H, about 1e-13
-// after the multiplication by 100, so the rounded index can differ only where
-// H × 100 lies within that of a half-way point. Only there does HueIndex take
-// the exact path; 1e-9 leaves a margin of four orders of magnitude.
+// That emulation costs two long divisions, and the board reading classifies
+// 100 colours a turn, so HueIndex and TileKindOf first work out the hue of the
+// channel bytes exactly, as a fraction: 6 × H × d, with d the byte difference
+// of the largest and smallest channel, is a whole number below 6 × d, so
+// H × 100 is a multiple of 1 / (6 × d). Where that is not a half-way point it
+// lies at least 1 / 1530 from one, and the x87's H × 100 lies within 1.2e-13
+// of the fraction (the worst over all colours), so it rounds to the same index.
+// Only at a half-way point, where the last bits decide which way H × 100
+// rounds, does HueIndex need the emulation, and TileKindOf only where the two
+// indices either side lie in different kinds: most half-way points lie
+// inside one kind's range or outside all of them.
 
 #include "vision/hue.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "vision/extended.h"
 
@@ -98,6 +102,58 @@ struct ReferenceHue {
 };
 constexpr std::array<ReferenceHue, 4> ReferenceHues = {{{1, 11}, {2, 33}, {3, 98}, {4, 61}}};
 
+constexpr TTileKind KindOfHueIndex(int hueIndex) {
+    for (const ReferenceHue& reference : ReferenceHues) {
+        const int distance = hueIndex - reference.hueIndex;
+        if (distance >= -HueTolerance && distance <= HueTolerance) {
+            return reference.kind;
+        }
+    }
+    return 0;
+}
+
+// The kind of every hue index there is, 0 to 100.
+constexpr std::array<TTileKind, 101> KindsOfHueIndices = [] {
+    std::array<TTileKind, 101> kinds{};
+    for (int index = 0; index <= 100; ++index) {
+        kinds[index] = KindOfHueIndex(index);
+    }
+    return kinds;
+}();
+
+// H × 100 of the exact hue of the channel bytes, rounded to the nearest
+// integer with halves rounded up, and whether it was a half.
+struct ExactHueIndex {
+    int index;
+    bool halfway;
+};
+
+// Without branches on which channel is the largest: the colours of a
+// capture take each formula in turn, in no order a predictor learns.
+ExactHueIndex ExactHueIndexOf(TColor color) {
+    const int red = static_cast<int>(color & 0xFF);
+    const int green = static_cast<int>((color >> 8) & 0xFF);
+    const int blue = static_cast<int>((color >> 16) & 0xFF);
+    const int max = std::max(red, std::max(green, blue));
+    const int d = max - std::min(red, std::min(green, blue));
+    if (d == 0) {
+        return {0, false};
+    }
+    // 6 × H × d: the raw hue times d, a whole number below 6 × d, from the
+    // formula of the first largest channel, picked by all-ones masks. Only
+    // the first formula can give a negative raw hue, which a turn (6 × d)
+    // lifts.
+    const int redIsMax = -static_cast<int>(red == max);
+    const int greenIsMax = ~redIsMax & -static_cast<int>(green == max);
+    const int blueIsMax = ~(redIsMax | greenIsMax);
+    int sixfold = (redIsMax & (green - blue)) | (greenIsMax & (blue - red + 2 * d)) |
+                  (blueIsMax & (red - green + 4 * d));
+    sixfold += (sixfold >> 31) & (6 * d);  // the shift gives all ones for a negative sixfold
+    // H × 100 + 1/2 = (100 × sixfold + 3 × d) / (6 × d).
+    const int scaled = 100 * sixfold + 3 * d;
+    return {scaled / (6 * d), scaled % (6 * d) == 0};
+}
+
 }  // namespace
 
 double ColorToHue(TColor color) {
@@ -126,45 +182,22 @@ double ColorToHue(TColor color) {
 }
 
 int HueIndex(TColor color) {
-    const auto [red, green, blue] = ChannelsOf(color);
-    const double max = Larger(red, Larger(green, blue));
-    const double min = Smaller(red, Smaller(green, blue));
-    if (max == min) {
-        return 0;
-    }
-    const double d = max - min;
-    double rawHue;
-    if (red == max) {
-        rawHue = (green - blue) / d;
-    } else if (green == max) {
-        rawHue = (blue - red) / d + 2;
-    } else {
-        rawHue = (red - green) / d + 4;
-    }
-    double hue = rawHue / 6;
-    if (hue < 0) {
-        hue += 1;
-    }
-    const double hundredfold = hue * 100;
-    const double whole = std::floor(hundredfold);
-    const double fraction = hundredfold - whole;
-    if (std::abs(fraction - 0.5) < 1e-9) {
-        return RoundHundredfold(ColorToHue(color));
-    }
-    return static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+    const auto [index, halfway] = ExactHueIndexOf(color);
+    return halfway ? RoundHundredfold(ColorToHue(color)) : index;
 }
 
 TTileKind TileKindOfHueIndex(int hueIndex) {
-    for (const ReferenceHue& reference : ReferenceHues) {
-        if (std::abs(hueIndex - reference.hueIndex) <= HueTolerance) {
-            return reference.kind;
-        }
-    }
-    return 0;
+    return KindOfHueIndex(hueIndex);
 }
 
 TTileKind TileKindOf(TColor color) {
-    return TileKindOfHueIndex(HueIndex(color));
+    const auto [index, halfway] = ExactHueIndexOf(color);
+    // Exactly half-way between index - 1 and index: the emulation decides
+    // which, unless both give the same kind.
+    if (halfway && KindsOfHueIndices[index - 1] != KindsOfHueIndices[index]) {
+        return KindsOfHueIndices[RoundHundredfold(ColorToHue(color))];
+    }
+    return KindsOfHueIndices[index];
 }
 
 }  // namespace cornerbot

@@ -1,13 +1,24 @@
 // The portable core's own speed: classifying colours, reading a board from a
 // capture, and the search's longest walk. Run with --benchmark_repetitions
 // for medians; the figures go with the change that moves them.
+//
+// The colour benchmarks run beside the same formulas in plain double
+// arithmetic (PlainDouble...), inexact but the cost floor of this arithmetic,
+// on the same colours: compare the medians of one run, not across runs.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <set>
+#include <span>
 #include <vector>
 
 #include "search/rect_search.h"
+#include "tools/practice_game/game.h"
+#include "tools/practice_game/palette.h"
+#include "tools/practice_game/tiles.h"
 #include "vision/board.h"
 #include "vision/hue.h"
 
@@ -16,42 +27,222 @@ namespace {
 
 constexpr std::uint32_t ColorCount = 1u << 24;
 
+// Each channel byte / 255 in double, looked up as the hue's own table is.
+const std::array<double, 256> PlainChannelValues = [] {
+    std::array<double, 256> values{};
+    for (int byte = 0; byte < 256; ++byte) {
+        values[byte] = byte / 255.0;
+    }
+    return values;
+}();
+
+// The hue formulas with every step rounded to double and the cheapest
+// rounding of H × 100 (halves round up): wrong at some half-way points,
+// and as cheap as this arithmetic gets.
+TTileKind PlainDoubleTileKind(TColor color) {
+    const double red = PlainChannelValues[color & 0xFF];
+    const double green = PlainChannelValues[(color >> 8) & 0xFF];
+    const double blue = PlainChannelValues[(color >> 16) & 0xFF];
+    const double max = red > (green > blue ? green : blue) ? red : (green > blue ? green : blue);
+    const double min = red < (green < blue ? green : blue) ? red : (green < blue ? green : blue);
+    if (max == min) {
+        return 0;
+    }
+    const double d = max - min;
+    double raw;
+    if (red == max) {
+        raw = (green - blue) / d;
+    } else if (green == max) {
+        raw = (blue - red) / d + 2;
+    } else {
+        raw = (red - green) / d + 4;
+    }
+    double hue = raw / 6;
+    if (hue < 0) {
+        hue += 1;
+    }
+    const double hundredfold = hue * 100;
+    const auto whole = static_cast<int>(hundredfold);
+    return TileKindOfHueIndex(hundredfold - whole < 0.5 ? whole : whole + 1);
+}
+
+// Colours whose exact H × 100 is a half-way point between two hue indices of
+// the same kind, four a kind; the first three of kinds 1, 3 and 4 come
+// from the practice game's palettes.
+constexpr std::array HalfwayInsideKinds = {
+    MakeColor(4, 3, 0),        // 12.5
+    MakeColor(178, 136, 10),   // 12.5
+    MakeColor(143, 106, 43),   // 10.5
+    MakeColor(89, 73, 25),     // 12.5
+    MakeColor(4, 104, 5),      // 33.5
+    MakeColor(25, 120, 20),    // 32.5
+    MakeColor(33, 233, 47),    // 34.5
+    MakeColor(134, 217, 117),  // 30.5
+    MakeColor(230, 30, 60),    // 97.5
+    MakeColor(243, 3, 39),     // 97.5
+    MakeColor(114, 94, 97),    // 97.5
+    MakeColor(229, 129, 144),  // 97.5
+    MakeColor(0, 1, 4),        // 62.5
+    MakeColor(56, 65, 92),     // 62.5
+    MakeColor(146, 189, 246),  // 59.5
+    MakeColor(23, 52, 139),    // 62.5
+};
+
+std::vector<TColor> ColorsOf(const practice::TPalette& palette) {
+    std::vector<TColor> colors;
+    for (const std::span<const TColor> shades : palette.Shades) {
+        colors.insert(colors.end(), shades.begin(), shades.end());
+    }
+    return colors;
+}
+
+enum class ColorSet { NormalTiles, HardTiles, HalfwayInsideKinds };
+
+std::vector<TColor> ColorsOf(ColorSet set) {
+    switch (set) {
+        case ColorSet::NormalTiles:
+            return ColorsOf(practice::NormalPalette());
+        case ColorSet::HardTiles:
+            return ColorsOf(practice::HardPalette());
+        case ColorSet::HalfwayInsideKinds:
+            break;
+    }
+    return {HalfwayInsideKinds.begin(), HalfwayInsideKinds.end()};
+}
+
+// 4096 colours of the set in a random order, so that branch prediction does
+// not learn it.
+constexpr std::size_t SequenceLength = 4096;  // a power of two: the next index is masked
+std::vector<TColor> RandomSequenceOf(ColorSet set) {
+    const std::vector<TColor> colors = ColorsOf(set);
+    practice::SplitMix64 random(0xC0105);
+    std::vector<TColor> sequence(SequenceLength);
+    for (TColor& color : sequence) {
+        color = colors[random.Next() % colors.size()];
+    }
+    return sequence;
+}
+
+// One colour per iteration.
+template <typename Classify>
+void ClassifySequence(benchmark::State& state, ColorSet set, Classify classify) {
+    const std::vector<TColor> sequence = RandomSequenceOf(set);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(classify(sequence[next]));
+        next = (next + 1) & (SequenceLength - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PlainDoubleTileKind(benchmark::State& state, ColorSet set) {
+    ClassifySequence(state, set, PlainDoubleTileKind);
+}
+void BM_TileKindOf(benchmark::State& state, ColorSet set) {
+    ClassifySequence(state, set, TileKindOf);
+}
+void BM_HueIndex(benchmark::State& state, ColorSet set) {
+    ClassifySequence(state, set, HueIndex);
+}
+
+#define CORNERBOT_COLOR_BENCHMARKS(set)                                                               \
+    BENCHMARK_CAPTURE(BM_PlainDoubleTileKind, set, ColorSet::set)                                     \
+        ->Repetitions(5)                                                                              \
+        ->ReportAggregatesOnly(true);                                                                 \
+    BENCHMARK_CAPTURE(BM_TileKindOf, set, ColorSet::set)->Repetitions(5)->ReportAggregatesOnly(true); \
+    BENCHMARK_CAPTURE(BM_HueIndex, set, ColorSet::set)->Repetitions(5)->ReportAggregatesOnly(true)
+CORNERBOT_COLOR_BENCHMARKS(NormalTiles);
+CORNERBOT_COLOR_BENCHMARKS(HardTiles);
+CORNERBOT_COLOR_BENCHMARKS(HalfwayInsideKinds);
+
 // One colour per iteration; the odd step visits all 2^24 colours in an order
 // that defeats branch prediction as real captures would.
-void BM_TileKindOfAllColours(benchmark::State& state) {
+template <typename Classify>
+void ClassifyAllColors(benchmark::State& state, Classify classify) {
     TColor color = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TileKindOf(color));
+        benchmark::DoNotOptimize(classify(color));
         color = (color + 0x9E3779) & (ColorCount - 1);
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_PlainDoubleTileKindAllColours(benchmark::State& state) {
+    ClassifyAllColors(state, PlainDoubleTileKind);
+}
+BENCHMARK(BM_PlainDoubleTileKindAllColours)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_TileKindOfAllColours(benchmark::State& state) {
+    ClassifyAllColors(state, TileKindOf);
+}
 BENCHMARK(BM_TileKindOfAllColours)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_ReadBoard320x380(benchmark::State& state) {
-    constexpr int Width = 320;
-    constexpr int Height = 380;
-    std::vector<std::uint8_t> pixels(Width * Height * 4, 0x80);
-    const TColor tiles[] = {MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
-                            MakeColor(0, 140, 255)};
-    for (int row = 0; row < BoardSize; ++row) {
-        for (int column = 0; column < BoardSize; ++column) {
-            const TColor color = tiles[(row * 7 + column * 3) % 4];
-            std::uint8_t* pixel =
-                &pixels[((FirstCellY + CellPitch * row) * Width + FirstCellX + CellPitch * column) * 4];
-            pixel[0] = static_cast<std::uint8_t>(color >> 16);
-            pixel[1] = static_cast<std::uint8_t>(color >> 8);
-            pixel[2] = static_cast<std::uint8_t>(color);
-        }
+// A 320 × 380 capture, grey but for the 100 sample points.
+class Capture {
+public:
+    static constexpr int Width = 320;
+    static constexpr int Height = 380;
+    static constexpr std::ptrdiff_t Stride = std::ptrdiff_t{Width} * 4;
+
+    Capture() : pixels_(std::size_t{Height} * Stride, 0x80) {}
+
+    void SetCell(int column, int row, TColor color) {
+        const int x = FirstCellX + CellPitch * (column - 1);
+        const int y = FirstCellY + CellPitch * (row - 1);
+        std::uint8_t* pixel = &pixels_[y * Stride + std::ptrdiff_t{x} * 4];
+        pixel[0] = static_cast<std::uint8_t>(color >> 16);
+        pixel[1] = static_cast<std::uint8_t>(color >> 8);
+        pixel[2] = static_cast<std::uint8_t>(color);
+        colors_.insert(color);
     }
-    const TSurfaceView surface{Width, Height, Width * 4, pixels.data()};
+    [[nodiscard]] TSurfaceView View() const { return {Width, Height, Stride, pixels_.data()}; }
+    // How many colours the sample points show.
+    [[nodiscard]] int ColorCount() const { return static_cast<int>(colors_.size()); }
+
+private:
+    std::vector<std::uint8_t> pixels_;
+    std::set<TColor> colors_;
+};
+
+void ReadBoardOf(benchmark::State& state, const Capture& capture) {
+    const TSurfaceView surface = capture.View();
     TBoard board{};
     for (auto _ : state) {
         ReadBoard(surface, board);
         benchmark::DoNotOptimize(board);
     }
+    state.counters["colours"] = capture.ColorCount();
+}
+
+// Four colours that sit well inside their kinds' hue ranges.
+void BM_ReadBoard320x380(benchmark::State& state) {
+    const std::array tiles = {MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
+                              MakeColor(0, 140, 255)};
+    Capture capture;
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            capture.SetCell(column, row, tiles[((row - 1) * 7 + (column - 1) * 3) % 4]);
+        }
+    }
+    ReadBoardOf(state, capture);
 }
 BENCHMARK(BM_ReadBoard320x380)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The board the practice game deals first from a seed, in its normal or hard
+// colours: what a capture of a real game shows.
+void BM_ReadBoardOfGame(benchmark::State& state, bool hard) {
+    const practice::Game game(2024, std::nullopt, std::nullopt);
+    const practice::TPalette& palette = hard ? practice::HardPalette() : practice::NormalPalette();
+    Capture capture;
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            capture.SetCell(column, row, practice::ColorOfTile(palette, game.TileAt({column, row})));
+        }
+    }
+    ReadBoardOf(state, capture);
+}
+BENCHMARK_CAPTURE(BM_ReadBoardOfGame, Normal, false)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ReadBoardOfGame, Hard, true)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FindRectangleNoMatch(benchmark::State& state) {
     TBoard board{};

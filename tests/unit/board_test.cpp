@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -12,8 +13,8 @@ namespace {
 
 constexpr TColor Grey = MakeColor(128, 128, 128);
 // One colour of each kind, by kind.
-constexpr TColor KindColors[] = {Grey, MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
-                                 MakeColor(0, 140, 255)};
+constexpr std::array KindColors = {Grey, MakeColor(255, 170, 0), MakeColor(0, 255, 0), MakeColor(255, 0, 12),
+                                   MakeColor(0, 140, 255)};
 
 // A capture surface laid out as a top-down 32-bit DIB, with rows padded past
 // their pixels so that a reader that ignores the stride goes wrong.
@@ -37,7 +38,7 @@ public:
     void SetCell(int column, int row, TColor color) {
         Set(FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1), color);
     }
-    TSurfaceView View() const { return {width_, height_, stride_, bytes_.data()}; }
+    [[nodiscard]] TSurfaceView View() const { return {width_, height_, stride_, bytes_.data()}; }
 
 private:
     int width_;
@@ -80,6 +81,51 @@ TEST(ReadBoardTest, ReadsEachCellAtItsSamplePoint) {
         for (int column = 1; column <= BoardSize; ++column) {
             EXPECT_EQ(CellAt(board, column, row), PatternKind(column, row)) << column << ", " << row;
         }
+    }
+}
+
+TEST(ReadBoardTest, ManyColoursSomeOfThemTwice) {
+    // More colours than ReadBoard remembers a capture, so that some share
+    // where it keeps them, and then the first 20 again, after others may
+    // have taken their place. Their hues walk round the circle in 80 steps,
+    // so every kind shows, with colours either side of each range's edges.
+    auto colorAt = [](int cell) {
+        const int step = (cell - 1) % 80;
+        const int sector = step / 16;
+        const int rise = (step % 16) * 16;
+        const int fall = 255 - rise;
+        switch (sector) {
+            case 0:
+                return MakeColor(255, rise, 0);
+            case 1:
+                return MakeColor(fall, 255, rise / 2);
+            case 2:
+                return MakeColor(rise / 2, fall, 255);
+            case 3:
+                return MakeColor(rise, 0, 255 - rise / 4);
+            default:
+                return MakeColor(255, rise / 8, fall);
+        }
+    };
+    Surface surface(320, 380);
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            surface.SetCell(column, row, colorAt((row - 1) * BoardSize + column));
+        }
+    }
+    TBoard board{};
+    ReadBoard(surface.View(), board);
+    std::array<int, 5> tiles{};
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            const TColor color = colorAt((row - 1) * BoardSize + column);
+            EXPECT_EQ(CellAt(board, column, row), TileKindOf(color))
+                << column << ", " << row << ": colour 0x" << std::hex << color;
+            ++tiles[TileKindOf(color)];
+        }
+    }
+    for (int kind = 0; kind <= 4; ++kind) {
+        EXPECT_GT(tiles[kind], 0) << "no cell of kind " << kind;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -156,6 +157,46 @@ INSTANTIATE_TEST_SUITE_P(EdgesOfTheRanges,
                                          HalfwayCase{{100, 0, 33}, 94, 0, 94},
                                          HalfwayCase{{132, 32, 65}, 95, 3, 94}));
 
+// Half-way points between two indices of one kind: the kind is the same
+// either way, the index still the emulation's.
+INSTANTIATE_TEST_SUITE_P(InsideTheRanges,
+                         HalfwayTest,
+                         testing::Values(HalfwayCase{{230, 30, 60}, 97, 3, 98},
+                                         HalfwayCase{{243, 3, 39}, 97, 3, 98},
+                                         HalfwayCase{{4, 104, 5}, 33, 2, 34}));
+
+struct HueBitsCase {
+    Rgb rgb;
+    std::uint64_t hueBits;
+};
+
+class HueBitsTest : public testing::TestWithParam<HueBitsCase> {};
+
+// Colours whose raw hue, as the long division first finds it, sits just
+// above a tie of two extended values: only the division's nonzero remainder
+// rounds it up, and without it H ends one or two units lower or higher in
+// its last place. The hue index stays the same, so only the exact bits show
+// it. The bits are the x87's.
+TEST_P(HueBitsTest, ExactBits) {
+    const HueBitsCase& c = GetParam();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ColorToHue(ColorOf(c.rgb))), c.hueBits)
+        << std::hex << "colour 0x" << ColorOf(c.rgb);
+}
+
+constexpr auto StickyDivisionCases = std::to_array<HueBitsCase>({
+    {{180, 174, 54}, 0x3fc4514514514515},  // red largest
+    {{141, 15, 75}, 0x3fed75d75d75d75d},
+    {{223, 99, 27}, 0x3faf58d0fac687d7},
+    {{75, 126, 0}, 0x3fcdf7df7df7df7d},  // green largest
+    {{16, 142, 55}, 0x3fd8a28a28a28a29},
+    {{151, 229, 5}, 0x3fccc30c30c30c30},
+    {{139, 31, 199}, 0x3fe8c30c30c30c31},  // blue largest
+    {{0, 78, 252}, 0x3fe3aebaebaebaeb},
+    {{68, 39, 95}, 0x3fe8186186186187},
+});
+
+INSTANTIATE_TEST_SUITE_P(StickyDivision, HueBitsTest, testing::ValuesIn(StickyDivisionCases));
+
 TEST(TileKindTest, EveryHueIndex) {
     for (int index = 0; index <= 100; ++index) {
         TTileKind expected = 0;
@@ -190,6 +231,50 @@ TEST(HueExhaustiveTest, DiffersFromPlainDoubleWhereExpected) {
     EXPECT_EQ(otherIndex, 18587);
     EXPECT_EQ(otherKind, 1309);
 }
+
+// TileKindOf skips the emulation wherever it cannot change the kind.
+TEST(HueExhaustiveTest, TileKindOfIsTheKindOfTheHueIndex) {
+    int mismatches = 0;
+    for (TColor color = 0; color < ColorCount && mismatches < 10; ++color) {
+        const int index = HueIndex(color);
+        if (TileKindOf(color) != TileKindOfHueIndex(index)) {
+            ++mismatches;
+            ADD_FAILURE() << "colour 0x" << std::hex << color << std::dec << ": kind "
+                          << int{TileKindOf(color)} << ", hue index " << index;
+        }
+    }
+}
+
+struct AdditionCase {
+    double a;
+    double bHigh, bLow;  // b = bHigh + bLow, exact in 64 bits
+    double difference;   // (a + b) - a
+};
+
+class ExtendedAdditionTest : public testing::TestWithParam<AdditionCase> {};
+
+// Sums at and next to a tie between two extended values. The low bits of b
+// fall out of the 128 bits the sum is worked in, and only the bit they leave
+// behind tells a sum just off a tie from the tie.
+TEST_P(ExtendedAdditionTest, RoundsTheExactSum) {
+    using extended::Extended;
+    const AdditionCase& c = GetParam();
+    const Extended a = Extended::FromDouble(c.a);
+    const Extended b = Extended::FromDouble(c.bHigh) + Extended::FromDouble(c.bLow);
+    EXPECT_EQ(((a + b) - a).ToDouble(), c.difference);
+    EXPECT_EQ(((b + a) - a).ToDouble(), c.difference);
+}
+
+constexpr auto StickyAdditionCases = std::to_array<AdditionCase>({
+    {1, 0x1p-64, 0x1p-127, 0x1p-63},     // just above the tie: up
+    {1, 0x1p-64, -0x1p-127, 0},          // just below it: down
+    {1, 0x1p-64, 0, 0},                  // the tie: to the even 1
+    {1, 0x3p-64, 0, 0x1p-62},            // the tie: to the even 1 + 2^-62
+    {1, -0x1p-65, -0x1p-128, -0x1p-64},  // below 1, where the spacing halves
+    {1, -0x1p-65, 0x1p-128, 0},
+});
+
+INSTANTIATE_TEST_SUITE_P(StickyBit, ExtendedAdditionTest, testing::ValuesIn(StickyAdditionCases));
 
 TEST(ExtendedTest, RoundsTiesToEven) {
     using extended::Extended;
@@ -229,16 +314,16 @@ private:
 // The hue on the x87 itself: every operation in long double, rounded to
 // double where the value is stored. Valid with the precision control at 64.
 double X87Hue(TColor color) {
-    const double red = static_cast<double>(static_cast<long double>(color & 0xFF) / 255.0L);
-    const double green = static_cast<double>(static_cast<long double>((color >> 8) & 0xFF) / 255.0L);
-    const double blue = static_cast<double>(static_cast<long double>((color >> 16) & 0xFF) / 255.0L);
+    const auto red = static_cast<double>(static_cast<long double>(color & 0xFF) / 255.0L);
+    const auto green = static_cast<double>(static_cast<long double>((color >> 8) & 0xFF) / 255.0L);
+    const auto blue = static_cast<double>(static_cast<long double>((color >> 16) & 0xFF) / 255.0L);
     const double max = red > (green > blue ? green : blue) ? red : (green > blue ? green : blue);
     const double min = red < (green < blue ? green : blue) ? red : (green < blue ? green : blue);
     if (max == min) {
         return 0;
     }
     using L = long double;
-    const double d = static_cast<double>(L{max} - L{min});
+    const auto d = static_cast<double>(L{max} - L{min});
     double raw;
     if (red == max) {
         raw = static_cast<double>((L{green} - L{blue}) / L{d});
@@ -247,7 +332,7 @@ double X87Hue(TColor color) {
     } else {
         raw = static_cast<double>((L{red} - L{green}) / L{d} + 4.0L);
     }
-    double hue = static_cast<double>(L{raw} / 6.0L);
+    auto hue = static_cast<double>(L{raw} / 6.0L);
     if (hue < 0) {
         hue = static_cast<double>(L{hue} + 1.0L);
     }
@@ -298,6 +383,22 @@ void ExpectAgreesWithReference() {
 TEST(HueExhaustiveTest, AgreesWithX87AtPrecision64) {
     X87ControlWord precision(X87Precision64);
     ExpectAgreesWithReference();
+}
+
+// The tables that hold on every host, checked once more on the x87 itself.
+TEST(X87Test, TablesAreTheX87s) {
+    X87ControlWord precision(X87Precision64);
+    for (const HueBitsCase& c : StickyDivisionCases) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(X87Hue(ColorOf(c.rgb))), c.hueBits)
+            << std::hex << "colour 0x" << ColorOf(c.rgb);
+    }
+    for (const AdditionCase& c : StickyAdditionCases) {
+        using L = long double;
+        const volatile L b = L{c.bHigh} + L{c.bLow};
+        const volatile L sum = L{c.a} + b;
+        EXPECT_EQ(static_cast<double>(sum - L{c.a}), c.difference)
+            << c.a << " + " << c.bHigh << " + " << c.bLow;
+    }
 }
 
 // A new Windows x64 thread starts at 53-bit precision; the result must not
