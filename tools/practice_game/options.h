@@ -34,7 +34,7 @@ inline constexpr int HighestY = 32767 - WindowHeight;
 // A good board file is 100 digits and 10 line ends; anything near this size
 // is no board, and a bound keeps a device that never ends (/dev/zero) from
 // being read for ever.
-inline constexpr std::size_t MaxBoardFileSize = 64 * 1024;
+inline constexpr std::size_t MaxBoardFileSize = std::size_t{64} * 1024;
 
 struct TOptions {
     std::uint64_t Seed = 1;
