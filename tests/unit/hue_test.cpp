@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "vision/extended.h"
@@ -57,6 +58,10 @@ struct HueCase {
     int hueIndex;
     TTileKind kind;
 };
+
+void PrintTo(const HueCase& c, std::ostream* os) {
+    *os << '(' << c.rgb.red << ", " << c.rgb.green << ", " << c.rgb.blue << ')';
+}
 
 class HueTableTest : public testing::TestWithParam<HueCase> {};
 
@@ -124,6 +129,10 @@ struct HalfwayCase {
     TTileKind kind;
     int plainDoubleHueIndex;
 };
+
+void PrintTo(const HalfwayCase& c, std::ostream* os) {
+    *os << '(' << c.rgb.red << ", " << c.rgb.green << ", " << c.rgb.blue << ')';
+}
 
 class HalfwayTest : public testing::TestWithParam<HalfwayCase> {};
 
