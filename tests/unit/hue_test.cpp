@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <ostream>
 #include <vector>
 
@@ -179,6 +180,10 @@ struct HueBitsCase {
     std::uint64_t hueBits;
 };
 
+void PrintTo(const HueBitsCase& c, std::ostream* os) {
+    *os << '(' << c.rgb.red << ", " << c.rgb.green << ", " << c.rgb.blue << ')';
+}
+
 class HueBitsTest : public testing::TestWithParam<HueBitsCase> {};
 
 // Colours whose raw hue, as the long division first finds it, sits just
@@ -259,6 +264,10 @@ struct AdditionCase {
     double bHigh, bLow;  // b = bHigh + bLow, exact in 64 bits
     double difference;   // (a + b) - a
 };
+
+void PrintTo(const AdditionCase& c, std::ostream* os) {
+    *os << std::hexfloat << c.a << " + (" << c.bHigh << " + " << c.bLow << ')' << std::defaultfloat;
+}
 
 class ExtendedAdditionTest : public testing::TestWithParam<AdditionCase> {};
 
