@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/text_win.h"
+#include "win32/text_win.h"
 
 namespace cornerbot {
 
@@ -328,7 +328,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::Button1Click() {
-    playLoop_.Button1Click();
+    playLoop_.Play();
     // Closing during a run waited for the outermost run to end.
     if (closeRequested_ && !playLoop_.Running()) {
         EndProgram();

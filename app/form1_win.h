@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include "app/application_win.h"
-#include "app/play_loop.h"
 #include "platform/capture_surface_win.h"
 #include "platform/desktop_win.h"
-#include "platform/handles_win.h"
+#include "play/play_loop.h"
+#include "win32/handles_win.h"
 
 namespace cornerbot {
 

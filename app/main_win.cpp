@@ -13,7 +13,7 @@
 
 #include "app/application_win.h"
 #include "app/form1_win.h"
-#include "platform/text_win.h"
+#include "win32/text_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
     using namespace cornerbot;

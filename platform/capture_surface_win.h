@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "platform/handles_win.h"
 #include "vision/board.h"
+#include "win32/handles_win.h"
 
 namespace cornerbot {
 

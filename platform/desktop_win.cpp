@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/handles_win.h"
-#include "platform/text_win.h"
-#include "platform/wine_win.h"
+#include "win32/handles_win.h"
+#include "win32/text_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot {
 

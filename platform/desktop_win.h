@@ -2,8 +2,8 @@
 // the system mouse and the thread's pauses.
 #pragma once
 
-#include "app/play_loop.h"
 #include "platform/capture_surface_win.h"
+#include "play/desktop.h"
 
 namespace cornerbot {
 

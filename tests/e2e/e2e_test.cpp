@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_win.h"
 #include "tests/support/desktop_driver_win.h"
+#include "win32/text_win.h"
 
 namespace cornerbot::test {
 namespace {

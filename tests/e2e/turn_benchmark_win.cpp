@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/play_loop.h"
 #include "platform/capture_surface_win.h"
 #include "platform/desktop_win.h"
+#include "play/play_loop.h"
 #include "search/rect_search.h"
 #include "tests/support/desktop_driver_win.h"
 

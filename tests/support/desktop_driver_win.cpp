@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/text_win.h"
+#include "win32/text_win.h"
 
 namespace cornerbot::test {
 

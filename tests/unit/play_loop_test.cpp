@@ -1,4 +1,4 @@
-#include "app/play_loop.h"
+#include "play/play_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,7 @@ TEST(ClickAtTest, MovesThenPressesAndReleasesWithoutPause) {
 }
 
 TEST_F(PlayLoopTest, NoGameWindowShowsMessageAndTouchesNothingElse) {
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events, GameMissing);
     EXPECT_EQ(loop.Board(), TBoard{});
     EXPECT_FALSE(loop.Running());
@@ -205,7 +205,7 @@ TEST_F(PlayLoopTest, NoGameWindowShowsMessageAndTouchesNothingElse) {
 
 TEST_F(PlayLoopTest, KindZeroCellAtFirstTurnEndsSilentlyAfterShowingCapture) {
     ShowGame(Home, EmptyLastCell);
-    loop.Button1Click();
+    loop.Play();
     // The cell's sample point lies under the game window itself: no message.
     EXPECT_EQ(platform.events, Concat({TurnStart(300, 400), {"WindowAt 383 381"}}));
     EXPECT_EQ(loop.Board(), BoardOf(EmptyLastCell));
@@ -239,7 +239,7 @@ class PlayLoopMoveTest : public PlayLoopTest, public ::testing::WithParamInterfa
 TEST_P(PlayLoopMoveTest, ClicksCornersWithPausesThenEndsWhenGameWindowCloses) {
     ShowGame(Home, GetParam().board);
     CloseGameAt(2);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events,
               Concat({TurnStart(300, 400), Move(GetParam().logLine, GetParam().clicks, false), GameMissing}));
 }
@@ -257,7 +257,7 @@ TEST_F(PlayLoopTest, SearchFailingAfterSuccessPlaysLastMoveAgain) {
     ShowGame(Home, Block46);
     platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
     CloseGameAt(4);
-    loop.Button1Click();
+    loop.Play();
     // The user may have closed "找不到！" with the mouse: the move played
     // again does not compare the cursor with where the first one left it.
     EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
@@ -286,7 +286,7 @@ TEST_P(PlayLoopWindowMoveTest, TurnClicksWhereItMeasuredWindow) {
     ShowGame(Home, Block46);
     platform.At(GetParam().event, GetParam().occurrence, [this] { platform.game->rect = Away; });
     CloseGameAt(4);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events,
               Concat({TurnStart(300, 400), Move("4 6 5 7", Clicks46AtHome, false), TurnStart(300, 400),
                       Move("4 6 5 7", Clicks46Away, true), GameMissing}));
@@ -308,7 +308,7 @@ TEST_F(PlayLoopTest, OuterRunAfterNestedOneStopsWhereWindowMoved) {
     platform.At("DispatchMessages", 1, [this] {
         platform.game->rect = {600, 100, 900, 550};
         platform.game->board = Block46;
-        loop.Button1Click();
+        loop.Play();
     });
     // The window hides for a moment: the nested run's next lookup ends it.
     platform.At("DispatchMessages", 3, [this] { platform.game->hidden = true; });
@@ -316,7 +316,7 @@ TEST_F(PlayLoopTest, OuterRunAfterNestedOneStopsWhereWindowMoved) {
         platform.game->hidden = false;
         runningAfterInnerRun = loop.Running();
     });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events,
               Concat({TurnStart(300, 400),
                       TurnStart(300, 450),
@@ -334,7 +334,7 @@ TEST_F(PlayLoopTest, ClosingDuringRunSkipsMessageBoxesAndPlayGoesOn) {
     platform.At("DispatchMessages", 1, [this] { platform.closeRequested = true; });
     platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
     CloseGameAt(4);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
                                        Move("4 6 5 7", Clicks46AtHome, false),
                                        TurnStart(300, 400),
@@ -360,10 +360,10 @@ class PlayLoopFailureTest : public PlayLoopTest, public ::testing::WithParamInte
 TEST_P(PlayLoopFailureTest, PlatformFailureEndsRunAndIsShownInErrorBox) {
     ShowGame(Home, Block46);
     platform.At("CaptureWindow 7 300 400", 1, GetParam().fail);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_FALSE(loop.Running());
     platform.game.reset();
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events,
               Concat({{Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7", "SetPictureSize 300 400",
                        "CaptureWindow 7 300 400", "ShowError " + GetParam().shown},
@@ -385,7 +385,7 @@ TEST_F(PlayLoopTest, FailureAfterCloseRequestShowsNoErrorBox) {
         platform.closeRequested = true;
         throw std::runtime_error("Out of system resources");
     });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_FALSE(loop.Running());
     EXPECT_EQ(platform.events, (Events{Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7",
                                        "SetPictureSize 300 400", "CaptureWindow 7 300 400"}));
@@ -393,10 +393,10 @@ TEST_F(PlayLoopTest, FailureAfterCloseRequestShowsNoErrorBox) {
 
 TEST_F(PlayLoopTest, FailureInNestedRunEndsOnlyThatRun) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 1, [this] { loop.Button1Click(); });
+    platform.At("DispatchMessages", 1, [this] { loop.Play(); });
     platform.At("CaptureWindow 7 300 400", 2, [] { throw std::runtime_error("Out of memory"); });
     CloseGameAt(2);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events,
               Concat({TurnStart(300, 400),
                       {Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7", "SetPictureSize 300 400",
@@ -427,10 +427,10 @@ class PlayLoopSmallFirstCaptureTest : public PlayLoopTest,
 TEST_P(PlayLoopSmallFirstCaptureTest, MendedSurfaceFollowsGameWindowSize) {
     ShowGame(GetParam().rect, Block46);
     platform.game->minimized = GetParam().minimized;
-    loop.Button1Click();
+    loop.Play();
     ShowGame(Home, Block46);
     CloseGameAt(Count(GetParam().firstRun, "DispatchMessages") + 2);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events, Concat({GetParam().firstRun, TurnStart(300, 400),
                                        Move("4 6 5 7", Clicks46AtHome, false), GameMissing}));
     EXPECT_EQ(platform.Surface().width, 300);
@@ -452,9 +452,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayLoopTest, MendedSearchFailingBeforeAnySuccessEndsRunWithoutMove) {
     ShowGame(Home, Block46);
     CloseGameAt(2);
-    loop.Button1Click();
+    loop.Play();
     ShowGame(Home, NoRectangle);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
                                        Move("4 6 5 7", Clicks46AtHome, false),
                                        GameMissing,
@@ -469,7 +469,7 @@ TEST_F(PlayLoopTest, MendedGameWindowGoneBeforeMeasureEndsRunWithMessage) {
     ShowGame(Home, Block46);
     // The first turn measures it once, and again before each of the four clicks.
     platform.At("MeasureWindow 7", 6, [this] { platform.game.reset(); });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
                                        Move("4 6 5 7", Clicks46AtHome, false),
                                        {Lookup, "MeasureWindow 7", GameMissingMessage}}));
@@ -563,7 +563,7 @@ class PlayLoopStopTest : public PlayLoopTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         ShowGame(Home, Block46);
-        platform.pressGo = [this] { loop.Button1Click(); };
+        platform.pressGo = [this] { loop.Play(); };
         platform.At(GetParam().event, GetParam().occurrence, [this] { GetParam().action(platform); });
         // Presses of "Go" the user makes while the message is open wait in
         // the queue.
@@ -575,7 +575,7 @@ protected:
 // No click from the stop on, one message, and the presses that waited are
 // dropped; the program is idle again, and the next "Go" starts a run.
 TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
-    loop.Button1Click();
+    loop.Play();
     EXPECT_FALSE(loop.Running());
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(GetParam().clicksMade));
     EXPECT_EQ(MessagesOf(platform.events), Events{"ShowMessage " + std::string(GetParam().message)});
@@ -586,7 +586,7 @@ TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
 
     const std::size_t before = platform.events.size();
     platform.game.reset();
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(Events(platform.events.begin() + static_cast<std::ptrdiff_t>(before), platform.events.end()),
               GameMissing);
 }
@@ -594,8 +594,8 @@ TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
 // The same stop noticed by a run nested at the outer run's first message
 // point: the outer run reads, logs and clicks nothing more.
 TEST_P(PlayLoopStopTest, StopInNestedRunEndsOuterRunToo) {
-    platform.At("DispatchMessages", 1, [this] { loop.Button1Click(); });
-    loop.Button1Click();
+    platform.At("DispatchMessages", 1, [this] { loop.Play(); });
+    loop.Play();
     EXPECT_FALSE(loop.Running());
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(GetParam().clicksMade));
     EXPECT_EQ(MessagesOf(platform.events), Events{"ShowMessage " + std::string(GetParam().message)});
@@ -610,12 +610,12 @@ INSTANTIATE_TEST_SUITE_P(Stops, PlayLoopStopTest, ::testing::ValuesIn(StopCases)
 TEST_F(PlayLoopTest, PressWhileStopMessageIsOpenIsDropped) {
     ShowGame(Home, Block46);
     platform.At("Pause 200", 1, [this] { MoveCursorFar(platform); });
-    platform.At("ShowMessage " + std::string(MouseMovedText), 1, [this] { loop.Button1Click(); });
-    loop.Button1Click();
+    platform.At("ShowMessage " + std::string(MouseMovedText), 1, [this] { loop.Play(); });
+    loop.Play();
     EXPECT_EQ(platform.events.back(), "DropWaitingPresses");
     EXPECT_EQ(Count(platform.events, Lookup), 1);
     platform.game.reset();
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(Count(platform.events, Lookup), 2);
     EXPECT_EQ(platform.events.back(), GameMissingMessage);
 }
@@ -628,9 +628,9 @@ TEST_F(PlayLoopTest, StopInRunNestedInNoMoveMessageEndsOuterRun) {
     platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
     platform.At(NoMoveMessage, 1, [this] {
         platform.game->answer = TAnswer::NoAnswer;
-        loop.Button1Click();
+        loop.Play();
     });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(4));
     EXPECT_EQ(MessagesOf(platform.events),
               (Events{NoMoveMessage, "ShowMessage " + std::string(NoAnswerText)}));
@@ -643,7 +643,7 @@ TEST_F(PlayLoopTest, StopAfterCloseRequestShowsNothing) {
         platform.closeRequested = true;
         platform.game->rect = Away;
     });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(MessagesOf(platform.events), Events{});
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(1));
     EXPECT_EQ(platform.events.back(), "DropWaitingPresses");
@@ -674,7 +674,7 @@ TEST_P(PlayLoopCursorTest, MovedCursorStopsPlayBeyondItsSlack) {
         platform.cursor = TPoint{platform.cursor->x + shift.x, platform.cursor->y + shift.y};
     });
     platform.At("DispatchMessages", 4, [this] { platform.game->board = EmptyLastCell; });
-    loop.Button1Click();
+    loop.Play();
     const bool stopped = MessagesOf(platform.events) == Events{"ShowMessage " + std::string(MouseMovedText)};
     EXPECT_EQ(stopped, GetParam().stops);
     EXPECT_EQ(MessagesOf(platform.events).size(), GetParam().stops ? 1u : 0u);
@@ -699,7 +699,7 @@ TEST_F(PlayLoopTest, CursorMovedWhileNoMoveMessageIsOpenDoesNotStopPlay) {
     platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
     platform.At(NoMoveMessage, 1, [this] { platform.cursor = TPoint{700, 800}; });
     CloseGameAt(4);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(MessagesOf(platform.events), (Events{NoMoveMessage, GameMissingMessage}));
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(8));
 }
@@ -711,7 +711,7 @@ TEST_F(PlayLoopTest, CursorPlacedElsewhereBySystemIsNoFalseAlarm) {
     ShowGame(Home, Block46);
     platform.cursorClip = {0, 0, 230, 280};
     CloseGameAt(4);
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(MessagesOf(platform.events), Events{GameMissingMessage});
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(8));
 }
@@ -737,7 +737,7 @@ class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithPa
 TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) {
     ShowGame(GetParam().gameRect, GetParam().board);
     platform.covers = GetParam().covers;
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(ClicksOf(platform.events), Events{});
     EXPECT_EQ(MessagesOf(platform.events),
               GetParam().stops ? Events{"ShowMessage " + std::string(GameCoveredText)} : Events{});
@@ -759,7 +759,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     ShowGame(Home, Block46);
     platform.At("RepaintPicture", 1, [this] { platform.covers.push_back({210, 290, 220, 300}); });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(2));
     EXPECT_EQ(MessagesOf(platform.events), Events{"ShowMessage " + std::string(GameCoveredText)});
 }
@@ -769,7 +769,7 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
 TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunAsWindowGone) {
     ShowGame(Home, Block46);
     platform.At("DispatchMessages", 2, [this] { platform.game->captureFails = true; });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events,
               Concat({TurnStart(300, 400),
                       Move("4 6 5 7", Clicks46AtHome, false),
@@ -780,7 +780,7 @@ TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunAsWindowGone) {
 TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
     ShowGame(Home, Block46);
     platform.At("DispatchMessages", 2, [this] { platform.game->drawsNothing = true; });
-    loop.Button1Click();
+    loop.Play();
     Events everyCellAsked;
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
@@ -810,7 +810,7 @@ class PlayLoopAnswerTest : public PlayLoopTest, public ::testing::WithParamInter
 TEST_P(PlayLoopAnswerTest, GameThatDoesNotAnswerIsNeitherCapturedNorClicked) {
     ShowGame(Home, Block46);
     platform.At("DispatchMessages", 2, [this] { platform.game->answer = GetParam().answer; });
-    loop.Button1Click();
+    loop.Play();
     EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
                                        Move("4 6 5 7", Clicks46AtHome, false),
                                        {Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7"},
@@ -831,10 +831,10 @@ INSTANTIATE_TEST_SUITE_P(Answers,
 // every run ends with it.
 TEST_F(PlayLoopTest, NestedRunsAreCappedAtSixteen) {
     ShowGame(Home, OneKind);
-    platform.pressGo = [this] { loop.Button1Click(); };
+    platform.pressGo = [this] { loop.Play(); };
     platform.At("DispatchMessages", 1, [this] { platform.waitingPresses = 40; });
     platform.At("AppendLogLine 1 1 10 10", 2, [this] { platform.game.reset(); });
-    loop.Button1Click();
+    loop.Play();
     // Every run's first turn, and the deepest run's second.
     EXPECT_EQ(Count(platform.events, Lookup), MaxRunDepth + 1);
     EXPECT_EQ(platform.waitingPresses, 0);
@@ -861,7 +861,7 @@ class PlayLoopLargeWindowTest : public PlayLoopTest, public ::testing::WithParam
 TEST_P(PlayLoopLargeWindowTest, CaptureIsCutToLargestSurface) {
     ShowGame(GetParam().rect, Block46);
     CloseGameAt(2);
-    loop.Button1Click();
+    loop.Play();
     const TRect& rect = GetParam().rect;
     const std::array<TPoint, 4> clicks = {{{rect.Left + 115, rect.Top + 219},
                                            {rect.Left + 143, rect.Top + 219},

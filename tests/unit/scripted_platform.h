@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/play_loop.h"
+#include "play/play_loop.h"
 #include "vision/board.h"
 #include "vision/rect.h"
 

@@ -9,9 +9,10 @@
 
 #include "platform/capture_surface_win.h"
 #include "platform/desktop_win.h"
-#include "platform/text_win.h"
-#include "platform/wine_win.h"
+#include "play/play_loop.h"
 #include "test_support_win.h"
+#include "win32/text_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot {
 namespace {

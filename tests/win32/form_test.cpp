@@ -8,8 +8,8 @@
 
 #include "app/application_win.h"
 #include "app/form1_win.h"
-#include "platform/text_win.h"
 #include "test_support_win.h"
+#include "win32/text_win.h"
 
 // Found by argument-dependent lookup: RECT is a global type.
 bool operator==(const RECT& a, const RECT& b) {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/text_win.h"
 #include "test_support_win.h"
+#include "win32/text_win.h"
 
 namespace cornerbot {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/wine_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot::test {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_win.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/game_window_win.h"
 #include "tools/practice_game/options.h"
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/system_win.h"
+#include "win32/text_win.h"
 
 namespace cornerbot::practice {
 

@@ -1,6 +1,6 @@
 #include "tools/practice_game/system_win.h"
 
-#include "platform/text_win.h"
+#include "win32/text_win.h"
 
 namespace cornerbot::practice {
 

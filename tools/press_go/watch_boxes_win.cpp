@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/text_win.h"
+#include "win32/text_win.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // What it cannot be sure of stops play, every run under way, with a message
 // that says why.
 
-#include "app/play_loop.h"
+#include "play/play_loop.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,7 +49,7 @@ std::string LogLineOf(const TRect& foundRect) {
 
 PlayLoop::PlayLoop(Desktop& desktop, MainWindow& mainWindow) : desktop_(desktop), mainWindow_(mainWindow) {}
 
-void PlayLoop::Button1Click() {
+void PlayLoop::Play() {
     // Queued presses of "Go" nest runs all at once; past a depth the system
     // has no more room for nested window procedures, and at a few hundred
     // the thread's stack would run out.
@@ -257,7 +257,7 @@ bool PlayLoop::EmptyCellCovered(WindowHandle window, const TRect& windowRect) {
 // Ends every run under way. Presses of "Go" made until the message has been
 // closed are the user's from before they knew play had stopped: they are
 // dropped, those waiting in the queue here and those arriving meanwhile
-// when they reach Button1Click.
+// when they reach Play.
 void PlayLoop::Stop(std::string_view text) {
     stopping_ = true;
     Tell(text);

@@ -1,4 +1,4 @@
-#include "platform/wine_win.h"
+#include "win32/wine_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/text_win.h"
+#include "win32/text_win.h"
 
 #include <windows.h>
 

@@ -1,0 +1,76 @@
+// The game's side of a turn, as the play loop sees it: the desktop's windows,
+// the capture, the system mouse and the thread's pauses.
+//
+// Implemented over Win32 by Win32Desktop (platform/desktop_win.h) and, for
+// the tests, by the scripted platform (tests/unit/scripted_platform.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "vision/board.h"
+#include "vision/rect.h"
+
+namespace cornerbot {
+
+// A top-level window of the desktop; 0 is no window.
+using WindowHandle = std::uintptr_t;
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// How a window answered a message that asks for nothing.
+enum class TAnswer {
+    Answered,
+    NoAnswer,  // its thread is hung or busy past the wait
+    Gone,      // the window no longer exists
+};
+
+// The game's side of a turn. A failure of the platform (no memory, no bitmap)
+// is thrown as an exception derived from std::exception.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // The frontmost visible top-level window whose whole title is title
+    // (UTF-8, case included), preferring one that is not minimised; or 0.
+    virtual WindowHandle FindWindowByTitle(std::string_view title) = 0;
+
+    // The window's outer rectangle in screen pixels, frame included, or
+    // nullopt when the window no longer exists.
+    virtual std::optional<TRect> MeasureWindow(WindowHandle window) = 0;
+
+    virtual bool IsMinimized(WindowHandle window) = 0;
+
+    // Whether the window's thread answers a message that asks for nothing,
+    // waiting for it a while at most; dispatches nothing meanwhile.
+    virtual TAnswer AskWindow(WindowHandle window) = 0;
+
+    // Makes the capture surface width × height pixels (anew when its size
+    // differs), fills it grey, draws the whole window into it with the
+    // window's outer top-left corner at (0, 0), and returns a view of its
+    // pixels; what the window does not draw stays grey. The view stays valid
+    // until the next capture. nullopt when the system could not capture the
+    // window at all, as when it has gone.
+    virtual std::optional<TSurfaceView> CaptureWindow(WindowHandle window, int width, int height) = 0;
+
+    // The top-level window (a child's root ancestor) that lies at the screen
+    // point, the desktop's own where no other does; 0 off the screen.
+    virtual WindowHandle WindowAt(TPoint point) = 0;
+
+    virtual void MoveCursor(int x, int y) = 0;
+    // Where the cursor is now; nullopt when the system cannot tell (a
+    // locked desktop, say).
+    virtual std::optional<TPoint> CursorPosition() = 0;
+    virtual void PressLeftButton() = 0;
+    virtual void ReleaseLeftButton() = 0;
+
+    // Blocks the thread, dispatching nothing.
+    virtual void Pause(std::uint32_t milliseconds) = 0;
+};
+
+}  // namespace cornerbot

@@ -1,0 +1,36 @@
+// The user's side of a run, as the play loop sees it: the program's main
+// window with its picture, its log and its message boxes.
+//
+// Implemented over Win32 by TForm1 (app/form1_win.h) and, for the tests, by
+// the scripted platform (tests/unit/scripted_platform.h).
+#pragma once
+
+#include <string_view>
+
+namespace cornerbot {
+
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+
+    // Image1 takes this size; it shows the capture surface at its natural size.
+    virtual void SetPictureSize(int width, int height) = 0;
+    // Paints Image1 at once from the capture surface.
+    virtual void RepaintPicture() = 0;
+    // Dispatches the waiting window messages until none is left. A press of
+    // "Go" among them starts a nested run from inside this call.
+    virtual void DispatchMessages() = 0;
+    // A modal message box (OK only) with the application title as caption;
+    // returns when the user has closed it. text is UTF-8.
+    virtual void ShowMessage(std::string_view text) = 0;
+    // Drops the presses of "Go" that wait in the queue, undispatched.
+    virtual void DropWaitingPresses() = 0;
+    // The error box (error icon, OK) for an exception that ended a run.
+    virtual void ShowError(std::string_view text) = 0;
+    // Adds line (UTF-8) as a line of its own at the end of Memo1's text.
+    virtual void AppendLogLine(std::string_view line) = 0;
+    // True once the user has asked to close the main window.
+    virtual bool CloseRequested() const = 0;
+};
+
+}  // namespace cornerbot
