@@ -37,7 +37,7 @@ constexpr int Memo1Id = 101;
 constexpr int ScrollLine = 8;  // pixels per click on a scroll bar's arrow
 
 int ScreenPixelsPerInch() {
-    const WindowDc screen(nullptr, GetDC(nullptr));
+    const WindowDc screen(nullptr);
     return screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : LayoutPixelsPerInch;
 }
 

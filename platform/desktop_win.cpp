@@ -128,7 +128,7 @@ std::optional<TSurfaceView> Win32Desktop::CaptureWindow(WindowHandle window, int
         // than the window, so that a larger surface stays grey there.
         RECT rect{};
         GetWindowRect(ToHwnd(window), &rect);
-        const WindowDc windowDc(ToHwnd(window), GetWindowDC(ToHwnd(window)));
+        const WindowDc windowDc(ToHwnd(window), WindowDc::Area::Window);
         if (windowDc) {
             drawn = BitBlt(surface_.Dc(), 0, 0, std::min<int>(surface_.Width(), rect.right - rect.left),
                            std::min<int>(surface_.Height(), rect.bottom - rect.top), windowDc.Get(), 0, 0,

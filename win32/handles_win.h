@@ -1,22 +1,27 @@
-// Owners for GDI and USER handles, so that no path out of a function (an
-// exception included) leaves one behind.
+// Owners for kernel, GDI and USER handles, so that no path out of a function
+// (an exception included) leaves one behind, and no handle is released by
+// hand anywhere else.
 #pragma once
 
 #include <windows.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace cornerbot {
 
-// Owns one handle and releases it with Release.
+// Owns one handle and releases it with Release. Some kernel calls say "no
+// handle" with INVALID_HANDLE_VALUE rather than nullptr: Empty is the value
+// the owner holds when it owns nothing, and either of the two counts as
+// empty when it is given one.
 template <typename Handle, auto Release>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle handle) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Detach()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        Reset(std::exchange(other.handle_, nullptr));
+        Reset(other.Detach());
         return *this;
     }
     UniqueHandle(const UniqueHandle&) = delete;
@@ -24,28 +29,51 @@ public:
     ~UniqueHandle() { Reset(); }
 
     Handle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    explicit operator bool() const { return !IsEmpty(handle_); }
 
     void Reset(Handle handle = nullptr) {
-        if (handle_ != nullptr) {
+        if (!IsEmpty(handle_)) {
             Release(handle_);
         }
         handle_ = handle;
     }
 
+    // Gives the handle up to the caller, who releases it from now on.
+    Handle Detach() { return std::exchange(handle_, nullptr); }
+
 private:
+    static bool IsEmpty(Handle handle) {
+        if constexpr (std::is_same_v<Handle, HANDLE>) {
+            return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+        } else {
+            return handle == nullptr;
+        }
+    }
+
     Handle handle_ = nullptr;
 };
 
+// A kernel object: a file, a pipe, a process or a thread. CreateFileW says
+// "no file" with INVALID_HANDLE_VALUE, CreateProcessW's handles with nullptr.
+using UniqueKernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
+
 using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
+using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
 using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, &DeleteDC>;
+using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 
-// A device context of a window from GetDC or GetWindowDC, given back with
-// ReleaseDC.
+// A device context of a window, got from the system by the owner itself and
+// given back with ReleaseDC. A null window is the whole screen.
 class WindowDc {
 public:
-    WindowDc(HWND window, HDC dc) : window_(window), dc_(dc) {}
+    enum class Area {
+        Client,  // GetDC: the client area
+        Window,  // GetWindowDC: the whole window, frame included
+    };
+
+    explicit WindowDc(HWND window, Area area = Area::Client)
+        : window_(window), dc_(area == Area::Client ? GetDC(window) : GetWindowDC(window)) {}
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     ~WindowDc() {
@@ -60,6 +88,27 @@ public:
 private:
     HWND window_;
     HDC dc_;
+};
+
+// Selects object into dc for the guard's lifetime and then puts back what it
+// replaced, so that the object can be deleted and the DC goes back as it came.
+class SelectionGuard {
+public:
+    SelectionGuard(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    SelectionGuard(const SelectionGuard&) = delete;
+    SelectionGuard& operator=(const SelectionGuard&) = delete;
+    ~SelectionGuard() {
+        if (Selected()) {
+            SelectObject(dc_, previous_);
+        }
+    }
+
+    // False when the system refused the selection (nothing to put back).
+    bool Selected() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
 };
 
 }  // namespace cornerbot

@@ -1,0 +1,33 @@
+#include "win32/error_win.h"
+
+#include "win32/text_win.h"
+
+namespace cornerbot {
+
+void ThrowLastError(std::string_view what) {
+    const DWORD error = GetLastError();
+    ThrowError(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE, what);
+}
+
+void ThrowError(DWORD error, std::string_view what) {
+    throw Win32Error(error, what);
+}
+
+Win32Error::Win32Error(DWORD error, std::string_view what)
+    : std::system_error(static_cast<int>(error), std::system_category(), std::string(what)),
+      text_(std::string(what) + ": " + SystemMessage(error)) {}
+
+std::string SystemMessage(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer, length);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    return text.empty() ? "error " + std::to_string(error) : WideToUtf8(text);
+}
+
+}  // namespace cornerbot

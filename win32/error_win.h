@@ -1,0 +1,36 @@
+// Win32 failures as exceptions that keep their cause: the error code of
+// GetLastError() in a std::system_error of std::system_category(), whose
+// what() reads "<what was being done>: <the system's own text>".
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace cornerbot {
+
+// A std::system_error whose what() is UTF-8 in every locale: the library's
+// own message for system_category() comes from FormatMessageA, in the ANSI
+// code page (GBK on a Chinese Windows), which the error box would garble.
+class Win32Error : public std::system_error {
+public:
+    Win32Error(DWORD error, std::string_view what);
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
+};
+
+// Throws Win32Error for the calling thread's last error, or for
+// ERROR_GEN_FAILURE when the failed call set none (so that the exception
+// never reads as a success).
+[[noreturn]] void ThrowLastError(std::string_view what);
+[[noreturn]] void ThrowError(DWORD error, std::string_view what);
+
+// The system's text for error (UTF-8), without the line end it adds;
+// "error N" when the system has none.
+std::string SystemMessage(DWORD error);
+
+}  // namespace cornerbot
