@@ -5,8 +5,7 @@
 namespace cornerbot {
 
 void ThrowLastError(std::string_view what) {
-    const DWORD error = GetLastError();
-    ThrowError(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE, what);
+    throw Win32Error(GetLastError(), what);
 }
 
 void ThrowError(DWORD error, std::string_view what) {
@@ -14,8 +13,10 @@ void ThrowError(DWORD error, std::string_view what) {
 }
 
 Win32Error::Win32Error(DWORD error, std::string_view what)
-    : std::system_error(static_cast<int>(error), std::system_category(), std::string(what)),
-      text_(std::string(what) + ": " + SystemMessage(error)) {}
+    : std::system_error(static_cast<int>(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE),
+                        std::system_category(),
+                        std::string(what)),
+      text_(error != ERROR_SUCCESS ? std::string(what) + ": " + SystemMessage(error) : std::string(what)) {}
 
 std::string SystemMessage(DWORD error) {
     wchar_t* buffer = nullptr;

@@ -14,6 +14,12 @@ namespace cornerbot {
 // A std::system_error whose what() is UTF-8 in every locale: the library's
 // own message for system_category() comes from FormatMessageA, in the ANSI
 // code page (GBK on a Chinese Windows), which the error box would garble.
+//
+// A call can fail without setting a last error (SendInput blocked by a
+// window of a higher integrity level): then the code is ERROR_GEN_FAILURE,
+// so that the exception never reads as a success, and the text is what
+// alone, since the system's text for that code ("A device attached to the
+// system is not functioning") would mislead.
 class Win32Error : public std::system_error {
 public:
     Win32Error(DWORD error, std::string_view what);
@@ -23,9 +29,7 @@ private:
     std::string text_;
 };
 
-// Throws Win32Error for the calling thread's last error, or for
-// ERROR_GEN_FAILURE when the failed call set none (so that the exception
-// never reads as a success).
+// Throws Win32Error for the calling thread's last error, or for error.
 [[noreturn]] void ThrowLastError(std::string_view what);
 [[noreturn]] void ThrowError(DWORD error, std::string_view what);
 
