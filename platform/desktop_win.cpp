@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "win32/error_win.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
@@ -23,13 +24,6 @@ HWND ToHwnd(WindowHandle window) {
 
 WindowHandle ToHandle(HWND window) {
     return reinterpret_cast<WindowHandle>(window);
-}
-
-void SendLeftButton(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
 }
 
 // The state of one lookup through EnumWindows, which lists the top-level
@@ -78,8 +72,8 @@ CaptureMethod DefaultCaptureMethod() {
     return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
 }
 
-Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method)
-    : surface_(surface), method_(method) {}
+Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method, InputCalls input)
+    : surface_(surface), method_(method), input_(input) {}
 
 // FindWindow would do, but for three things: it returns hidden windows, so a
 // hidden namesake in front hides the game; it ignores case, so a copy of
@@ -165,8 +159,13 @@ WindowHandle Win32Desktop::WindowAt(TPoint point) {
     return ToHandle(root != nullptr ? root : window);
 }
 
+// A cursor that did not move would take the press that follows to wherever
+// it is: the click must not happen.
 void Win32Desktop::MoveCursor(int x, int y) {
-    SetCursorPos(x, y);
+    SetLastError(ERROR_SUCCESS);
+    if (!input_.setCursorPos(x, y)) {
+        ThrowLastError("cannot move the mouse to " + std::to_string(x) + ", " + std::to_string(y));
+    }
 }
 
 std::optional<TPoint> Win32Desktop::CursorPosition() {
@@ -178,11 +177,24 @@ std::optional<TPoint> Win32Desktop::CursorPosition() {
 }
 
 void Win32Desktop::PressLeftButton() {
-    SendLeftButton(MOUSEEVENTF_LEFTDOWN);
+    SendLeftButton(MOUSEEVENTF_LEFTDOWN, "cannot press the left mouse button");
 }
 
 void Win32Desktop::ReleaseLeftButton() {
-    SendLeftButton(MOUSEEVENTF_LEFTUP);
+    SendLeftButton(MOUSEEVENTF_LEFTUP, "cannot release the left mouse button");
+}
+
+// SendInput tells how many events it put into the input stream: none when
+// input is blocked. Blocked by a window of a higher integrity level it sets
+// no last error, and Win32Error then says only what failed.
+void Win32Desktop::SendLeftButton(DWORD flags, std::string_view what) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SetLastError(ERROR_SUCCESS);
+    if (input_.sendInput(1, &input, sizeof(input)) != 1) {
+        ThrowLastError(what);
+    }
 }
 
 void Win32Desktop::Pause(std::uint32_t milliseconds) {

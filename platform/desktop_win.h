@@ -21,10 +21,22 @@ enum class CaptureMethod {
 // PrintWindow on Windows, ScreenCopy under Wine.
 CaptureMethod DefaultCaptureMethod();
 
+// The system calls that move the cursor and press its button. A seam: the
+// tests make the system refuse them, which no test can make it do for real.
+struct InputCalls {
+    decltype(&SetCursorPos) setCursorPos = &SetCursorPos;
+    decltype(&SendInput) sendInput = &SendInput;
+};
+
+// Cursor moves and button presses that the system refuses (input blocked by
+// another program, a locked desktop, a window of a higher integrity level
+// under the cursor) throw Win32Error, which ends the run in the error box.
 class Win32Desktop final : public Desktop {
 public:
     // Captures go into surface, which its owner (the main window) shows.
-    explicit Win32Desktop(CaptureSurface& surface, CaptureMethod method = DefaultCaptureMethod());
+    explicit Win32Desktop(CaptureSurface& surface,
+                          CaptureMethod method = DefaultCaptureMethod(),
+                          InputCalls input = {});
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
@@ -39,8 +51,11 @@ public:
     void Pause(std::uint32_t milliseconds) override;
 
 private:
+    void SendLeftButton(DWORD flags, std::string_view what);
+
     CaptureSurface& surface_;
     CaptureMethod method_;
+    InputCalls input_;
 };
 
 }  // namespace cornerbot

@@ -30,8 +30,9 @@ enum class TAnswer {
     Gone,      // the window no longer exists
 };
 
-// The game's side of a turn. A failure of the platform (no memory, no bitmap)
-// is thrown as an exception derived from std::exception.
+// The game's side of a turn. A failure of the platform (no memory, no bitmap,
+// input the system refused) is thrown as an exception derived from
+// std::exception.
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -62,6 +63,9 @@ public:
     // point, the desktop's own where no other does; 0 off the screen.
     virtual WindowHandle WindowAt(TPoint point) = 0;
 
+    // The system mouse. A move or a press that the system refuses (input
+    // blocked, a locked desktop) is a failure of the platform and throws:
+    // the click must not land anywhere else.
     virtual void MoveCursor(int x, int y) = 0;
     // Where the cursor is now; nullopt when the system cannot tell (a
     // locked desktop, say).

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "scripted_platform.h"
@@ -405,6 +406,49 @@ TEST_F(PlayLoopTest, FailureInNestedRunEndsOnlyThatRun) {
                       GameMissing}));
     EXPECT_FALSE(loop.Running());
 }
+
+// The system refuses a cursor move or a button press (input blocked, a
+// locked desktop): the platform throws, and the run ends at that call with
+// the error box, clicking nothing more and pausing no more.
+struct RefusedInputCase {
+    const char* name;
+    const char* refusedCall;
+    int occurrence;  // counted from the move's first click
+};
+
+void PrintTo(const RefusedInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopRefusedInputTest : public PlayLoopTest,
+                                 public ::testing::WithParamInterface<RefusedInputCase> {};
+
+TEST_P(PlayLoopRefusedInputTest, EndsTheRunInTheErrorBox) {
+    const RefusedInputCase& c = GetParam();
+    const std::system_error refusal(5, std::system_category(), "cannot press the left mouse button");
+    ShowGame(Home, Block46);
+    platform.At(c.refusedCall, c.occurrence, [&refusal] { throw refusal; });
+    loop.Play();
+    EXPECT_FALSE(loop.Running());
+    platform.game.reset();
+    loop.Play();
+
+    Events move = Move("4 6 5 7", Clicks46AtHome, false);
+    auto refused = move.begin();
+    for (int seen = 0; seen < c.occurrence; ++refused) {
+        seen += *refused == c.refusedCall ? 1 : 0;
+    }
+    move.erase(refused, move.end());
+    EXPECT_EQ(platform.events,
+              Concat({TurnStart(300, 400), move, {"ShowError " + std::string(refusal.what())}, GameMissing}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedInput,
+                         PlayLoopRefusedInputTest,
+                         ::testing::Values(RefusedInputCase{"MoveToFirstCorner", "MoveCursor 215 269", 1},
+                                           RefusedInputCase{"PressAtSecondCorner", "PressLeftButton", 2},
+                                           RefusedInputCase{"ReleaseAtLastCorner", "ReleaseLeftButton", 4}),
+                         CaseName);
 
 struct SmallWindowCase {
     const char* name;

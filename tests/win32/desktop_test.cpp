@@ -6,11 +6,14 @@
 #include <climits>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/capture_surface_win.h"
 #include "platform/desktop_win.h"
 #include "play/play_loop.h"
 #include "test_support_win.h"
+#include "win32/error_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
 
@@ -351,6 +354,101 @@ TEST_F(DesktopTest, TwentyThousandCapturesLeaveNoGdiOrUserObjectBehind) {
     }
     EXPECT_EQ(test::GuiObjectReading(GR_GDIOBJECTS), gdiBefore);
     EXPECT_EQ(test::GuiObjectReading(GR_USEROBJECTS), userBefore);
+}
+
+// A stand-in for the system's SetCursorPos and SendInput: it records what it
+// was asked and answers as the test says. A refusal sets the last error it
+// is given; given none, it leaves the last error alone, as SendInput does
+// under a window of a higher integrity level.
+struct ScriptedInput {
+    bool refuse = false;
+    DWORD refusalError = ERROR_SUCCESS;
+    std::vector<std::string> calls;
+};
+ScriptedInput scriptedInput;
+
+BOOL WINAPI ScriptedSetCursorPos(int x, int y) {
+    scriptedInput.calls.push_back("SetCursorPos " + std::to_string(x) + ' ' + std::to_string(y));
+    if (scriptedInput.refuse) {
+        if (scriptedInput.refusalError != ERROR_SUCCESS) {
+            SetLastError(scriptedInput.refusalError);
+        }
+        return FALSE;
+    }
+    return TRUE;
+}
+
+UINT WINAPI ScriptedSendInput(UINT count, LPINPUT inputs, int size) {
+    std::string call = "SendInput " + std::to_string(count);
+    for (UINT i = 0; i < count; ++i) {
+        call += inputs[i].type == INPUT_MOUSE ? " mouse " + std::to_string(inputs[i].mi.dwFlags) : " other";
+    }
+    scriptedInput.calls.push_back(call + (size == sizeof(INPUT) ? "" : " wrong size"));
+    if (scriptedInput.refuse) {
+        if (scriptedInput.refusalError != ERROR_SUCCESS) {
+            SetLastError(scriptedInput.refusalError);
+        }
+        return 0;
+    }
+    return count;
+}
+
+class DesktopInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { scriptedInput = {}; }
+
+    CaptureSurface surface;
+    Win32Desktop desktop{surface, CaptureMethod::PrintWindow, {&ScriptedSetCursorPos, &ScriptedSendInput}};
+};
+
+TEST_F(DesktopInputTest, PassesTheMouseOnToTheSystem) {
+    desktop.MoveCursor(-12, 34);
+    desktop.PressLeftButton();
+    desktop.ReleaseLeftButton();
+    EXPECT_EQ(scriptedInput.calls,
+              (std::vector<std::string>{"SetCursorPos -12 34",
+                                        "SendInput 1 mouse " + std::to_string(MOUSEEVENTF_LEFTDOWN),
+                                        "SendInput 1 mouse " + std::to_string(MOUSEEVENTF_LEFTUP)}));
+}
+
+// Each refusal throws, with the system's code and its text after what failed;
+// a refusal that sets no last error (SendInput under a window of a higher
+// integrity level) still fails, with no stale error of an earlier call.
+TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        void (*act)(Win32Desktop&);
+        DWORD refusalError;
+        const char* what;
+        DWORD code;
+    };
+    const Case cases[] = {
+        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); }, ERROR_ACCESS_DENIED,
+         "cannot move the mouse to 215, 269", ERROR_ACCESS_DENIED},
+        {"press", [](Win32Desktop& d) { d.PressLeftButton(); }, ERROR_ACCESS_DENIED,
+         "cannot press the left mouse button", ERROR_ACCESS_DENIED},
+        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); }, ERROR_NOT_ENOUGH_MEMORY,
+         "cannot release the left mouse button", ERROR_NOT_ENOUGH_MEMORY},
+        {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); }, ERROR_SUCCESS,
+         "cannot move the mouse to 1, 2", ERROR_GEN_FAILURE},
+        {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); }, ERROR_SUCCESS,
+         "cannot press the left mouse button", ERROR_GEN_FAILURE},
+    };
+    for (const Case& c : cases) {
+        scriptedInput = {true, c.refusalError, {}};
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        try {
+            c.act(desktop);
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::error_code(static_cast<int>(c.code), std::system_category())) << c.name;
+            const std::string expected = c.refusalError != ERROR_SUCCESS
+                                             ? std::string(c.what) + ": " + SystemMessage(c.refusalError)
+                                             : std::string(c.what);
+            EXPECT_EQ(e.what(), expected) << c.name;
+        }
+        EXPECT_EQ(scriptedInput.calls.size(), 1U) << c.name;
+    }
 }
 
 }  // namespace
