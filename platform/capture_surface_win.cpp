@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "win32/error_win.h"
 
 namespace cornerbot {
 
 namespace {
 
+// With the system's reason when it gave one (GDI often sets none).
 [[noreturn]] void ThrowOutOfResources(int width, int height) {
-    throw std::runtime_error("Out of system resources: no room for a capture of " + std::to_string(width) +
-                             " × " + std::to_string(height) + " pixels");
+    ThrowLastError("Out of system resources: no room for a capture of " + std::to_string(width) + " × " +
+                   std::to_string(height) + " pixels");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
 
     // Makes the surface width × height pixels, anew (its pixels black) when
     // its size differs; a width or height of 0 or less leaves it empty.
-    // Throws std::runtime_error when the system has no room for the bitmap.
+    // Throws Win32Error when the system has no room for the bitmap.
     void Resize(int width, int height);
 
     int Width() const { return width_; }

@@ -330,7 +330,20 @@ TEST(CaptureSurfaceTest, MakesTheBitmapAnewOnlyWhenItsSizeDiffers) {
 TEST(CaptureSurfaceTest, ThrowsWhenTheSystemHasNoRoomForTheBitmap) {
     CaptureSurface surface;
     surface.Resize(20, 10);
-    EXPECT_THROW(surface.Resize(1 << 30, 1 << 30), std::runtime_error);
+    try {
+        SetLastError(ERROR_SUCCESS);
+        surface.Resize(1 << 30, 1 << 30);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().category(), std::system_category());
+        EXPECT_NE(e.code().value(), 0) << "never reads as a success";
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Out of system resources: no room for a capture of 1073741824 × "
+                                        "1073741824 pixels",
+                                        0),
+            0U)
+            << e.what();
+    }
     EXPECT_EQ(surface.View().width, 20) << "the surface it had stays";
 }
 
