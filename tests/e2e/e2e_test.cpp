@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/desktop_driver_win.h"
+#include "win32/handles_win.h"
 #include "win32/text_win.h"
 
 namespace cornerbot::test {
@@ -450,26 +451,23 @@ int TextPixelsOfSecondLine(HWND mainWindow, HWND memo) {
     ClientToScreen(memo, &memoOrigin);
     const int left = memoOrigin.x - outer.left;
     const int top = memoOrigin.y - outer.top;
-    const HDC windowDc = GetWindowDC(mainWindow);
-    const HDC copy = CreateCompatibleDC(windowDc);
-    const HBITMAP bitmap =
-        CreateCompatibleBitmap(windowDc, outer.right - outer.left, outer.bottom - outer.top);
-    const HGDIOBJ previous = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, outer.right - outer.left, outer.bottom - outer.top, windowDc, 0, 0, SRCCOPY);
+    const WindowDc windowDc(mainWindow, WindowDc::Area::Window);
+    const UniqueMemoryDc copy(CreateCompatibleDC(windowDc.Get()));
+    const UniqueBitmap bitmap(
+        CreateCompatibleBitmap(windowDc.Get(), outer.right - outer.left, outer.bottom - outer.top));
+    const SelectionGuard selection(copy.Get(), bitmap.Get());
+    BitBlt(copy.Get(), 0, 0, outer.right - outer.left, outer.bottom - outer.top, windowDc.Get(), 0, 0,
+           SRCCOPY);
     int dark = 0;
     // A line of the memo's 8-point font is 13 pixels high.
     for (int y = 14; y < 28; ++y) {
         for (int x = 1; x < 120; ++x) {
-            const COLORREF pixel = GetPixel(copy, left + x, top + y);
+            const COLORREF pixel = GetPixel(copy.Get(), left + x, top + y);
             if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 600) {
                 ++dark;
             }
         }
     }
-    SelectObject(copy, previous);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(mainWindow, windowDc);
     return dark;
 }
 

@@ -7,39 +7,28 @@
 #include <cstdint>
 
 #include "vision/board.h"
+#include "win32/handles_win.h"
 
 namespace cornerbot::practice {
 
 class Capture {
 public:
-    Capture(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        oldBitmap_ = SelectObject(dc_, bitmap_);
-    }
-    ~Capture() {
-        SelectObject(dc_, oldBitmap_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
+    Capture(int width, int height)
+        : width_(width),
+          height_(height),
+          dc_(CreateCompatibleDC(nullptr)),
+          bitmap_(TopDownDib(dc_.Get(), width, height, &bits_)),
+          selection_(dc_.Get(), bitmap_.Get()) {}
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
-    HDC Dc() const { return dc_; }
+    HDC Dc() const { return dc_.Get(); }
 
     // What cornerbot does under Wine, where PrintWindow draws nothing across
     // processes: copies the window, frame included, from the screen.
     void CopyFromScreen(HWND window) {
-        const HDC windowDc = GetWindowDC(window);
-        BitBlt(dc_, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
-        ReleaseDC(window, windowDc);
+        const WindowDc windowDc(window, WindowDc::Area::Window);
+        BitBlt(dc_.Get(), 0, 0, width_, height_, windowDc.Get(), 0, 0, SRCCOPY);
         GdiFlush();
     }
 
@@ -57,12 +46,25 @@ public:
     TColor PixelAt(int x, int y) const { return cornerbot::PixelAt(View(), x, y); }
 
 private:
+    static HBITMAP TopDownDib(HDC dc, int width, int height, void** bits) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    }
+
     int width_;
     int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
+    // TopDownDib sets bits_ as bitmap_ is made. The members end in reverse
+    // order: the bitmap is taken out of the DC, deleted, and then the DC.
     void* bits_ = nullptr;
+    UniqueMemoryDc dc_;
+    UniqueBitmap bitmap_;
+    SelectionGuard selection_;
 };
 
 }  // namespace cornerbot::practice

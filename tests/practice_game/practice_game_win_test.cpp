@@ -22,6 +22,7 @@
 #include "tools/practice_game/layout.h"
 #include "tools/practice_game/options.h"
 #include "tools/practice_game/system_win.h"
+#include "win32/handles_win.h"
 
 namespace cornerbot::practice {
 namespace {
@@ -37,11 +38,11 @@ std::string ReadTestFile(const std::wstring& path) {
 }
 
 void WriteTextFile(const std::wstring& path, const std::string& text) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const UniqueKernelHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
     DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    ::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -195,9 +196,9 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
     WriteTextFile(L"bound.board", BoardText(DiagonalKinds()) + std::string(MaxBoardFileSize - 110, '\n'));
     WriteTextFile(L"long.board", BoardText(DiagonalKinds()) + std::string(MaxBoardFileSize - 109, '\n'));
     // A pipe that a reader of the whole board would wait on for ever.
-    const HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\practice-game-board", PIPE_ACCESS_OUTBOUND,
-                                         PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const UniqueKernelHandle pipe(CreateNamedPipeW(L"\\\\.\\pipe\\practice-game-board", PIPE_ACCESS_OUTBOUND,
+                                                   PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr));
+    ASSERT_TRUE(pipe);
     struct TCase {
         const wchar_t* options;
         const char* message;
@@ -224,7 +225,6 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         EXPECT_EQ(game.ExitCode(), 2u) << c.message;
         EXPECT_NE(game.StandardError().find(c.message), std::string::npos) << game.StandardError();
     }
-    CloseHandle(pipe);
 }
 
 TEST(PracticeGame, HelpShowsTheUsageOnTheStandardOutput) {

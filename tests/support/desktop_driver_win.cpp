@@ -52,45 +52,40 @@ Process::Process(const std::wstring& program, const std::wstring& arguments, con
     }
     if (!options.outputFile.empty()) {
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        output_ = CreateFileW(options.outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        output_.Reset(CreateFileW(options.outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         startup.dwFlags |= STARTF_USESTDHANDLES;
-        startup.hStdOutput = output_;
-        startup.hStdError = output_;
+        startup.hStdOutput = output_.Get();
+        startup.hStdError = output_.Get();
     }
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty()) {
         commandLine += L" " + arguments;
     }
     PROCESS_INFORMATION info{};
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, output_ != INVALID_HANDLE_VALUE,
-                       0, nullptr, nullptr, &startup, &info)) {
-        CloseHandle(info.hThread);
-        process_ = info.hProcess;
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, static_cast<bool>(output_), 0,
+                       nullptr, nullptr, &startup, &info)) {
+        // Nothing waits on the program's first thread: its handle goes at once.
+        const UniqueKernelHandle thread(info.hThread);
+        process_.Reset(info.hProcess);
         processId_ = info.dwProcessId;
     }
 }
 
 Process::~Process() {
-    if (process_ != nullptr) {
-        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process_, 99);
-            WaitForSingleObject(process_, 10000);
-        }
-        CloseHandle(process_);
-    }
-    if (output_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(output_);
+    if (process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.Get(), 99);
+        WaitForSingleObject(process_.Get(), 10000);
     }
 }
 
 std::optional<DWORD> Process::WaitForExit(Milliseconds timeout) const {
-    if (process_ == nullptr ||
-        WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    if (!process_ ||
+        WaitForSingleObject(process_.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD exitCode = 0;
-    GetExitCodeProcess(process_, &exitCode);
+    GetExitCodeProcess(process_.Get(), &exitCode);
     return exitCode;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/handles_win.h"
+
 namespace cornerbot::test {
 
 using namespace std::chrono_literals;
@@ -45,14 +47,14 @@ public:
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    bool Started() const { return process_ != nullptr; }
+    bool Started() const { return static_cast<bool>(process_); }
     DWORD Id() const { return processId_; }
     // The exit code, or nullopt when the process still runs after timeout.
     std::optional<DWORD> WaitForExit(Milliseconds timeout) const;
 
 private:
-    HANDLE process_ = nullptr;
-    HANDLE output_ = INVALID_HANDLE_VALUE;
+    UniqueKernelHandle process_;
+    UniqueKernelHandle output_;
     DWORD processId_ = 0;
 };
 

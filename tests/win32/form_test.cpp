@@ -9,6 +9,7 @@
 #include "app/application_win.h"
 #include "app/form1_win.h"
 #include "test_support_win.h"
+#include "win32/handles_win.h"
 #include "win32/text_win.h"
 
 // Found by argument-dependent lookup: RECT is a global type.
@@ -168,12 +169,13 @@ TEST_F(FormTest, TitleBarShowsTheThirtyTwoPixelIcon) {
     ASSERT_NE(icon, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon, &info));
+    // Copies of the icon's bitmaps, the caller's to delete.
+    const UniqueBitmap color(info.hbmColor);
+    const UniqueBitmap mask(info.hbmMask);
     BITMAP bitmap{};
-    GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+    GetObjectW(color.Get(), sizeof(bitmap), &bitmap);
     EXPECT_EQ(bitmap.bmWidth, 32);
     EXPECT_EQ(bitmap.bmHeight, 32);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
 }
 
 TEST_F(FormTest, TaskbarButtonIsTheApplicationWindowsTitledWithTheApplicationTitle) {
@@ -264,10 +266,8 @@ TEST_F(FormTest, ResizingOrMaximisingMovesNoControl) {
 TEST_F(FormTest, CaptureShowsBeneathTheControlsAndScrollsWithTheContent) {
     const test::SolidWindow game(L"Macromedia Flash Player 8", Magenta, 915, 0, 680, 450);
     ASSERT_TRUE(test::WaitUntil([&] {
-        const HDC screen = GetDC(nullptr);
-        const COLORREF color = GetPixel(screen, 915 + 300, 200);
-        ReleaseDC(nullptr, screen);
-        return color == Magenta;
+        const WindowDc screen(nullptr);
+        return GetPixel(screen.Get(), 915 + 300, 200) == Magenta;
     }));
     POINT client{0, 0};
     ClientToScreen(game.Handle(), &client);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "win32/handles_win.h"
+
 namespace cornerbot::practice {
 
 // What makes a file the same file however its name is spelt (a relative or
@@ -43,7 +45,6 @@ void WriteStandardError(std::string_view text);
 class LogFile {
 public:
     LogFile() = default;
-    ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
@@ -61,7 +62,7 @@ public:
     void Write(std::string_view line);
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    UniqueKernelHandle file_;
     std::string name_;
 };
 
