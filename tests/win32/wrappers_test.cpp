@@ -335,15 +335,20 @@ TEST(Win32ErrorTest, KeepsTheCodeAndReadsWhatThenTheSystemsText) {
     EXPECT_NE(SystemMessage(ERROR_FILE_NOT_FOUND), SystemMessage(ERROR_ACCESS_DENIED));
 }
 
+// A call that failed without setting a last error reads as what failed
+// alone: the system's text for ERROR_GEN_FAILURE would blame a device.
 TEST(Win32ErrorTest, ThrowLastErrorThrowsTheLastErrorAndNeverSuccess) {
     struct Case {
         DWORD lastError;
         DWORD thrown;
+        std::string what;
     };
     const Case cases[] = {
-        {ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
-        {ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER},
-        {ERROR_SUCCESS, ERROR_GEN_FAILURE},
+        {ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND,
+         "finding the game: " + SystemMessage(ERROR_FILE_NOT_FOUND)},
+        {ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER,
+         "finding the game: " + SystemMessage(ERROR_INVALID_PARAMETER)},
+        {ERROR_SUCCESS, ERROR_GEN_FAILURE, "finding the game"},
     };
     for (const Case& c : cases) {
         const Thrown thrown = Catch([&] {
@@ -353,7 +358,7 @@ TEST(Win32ErrorTest, ThrowLastErrorThrowsTheLastErrorAndNeverSuccess) {
         EXPECT_TRUE(thrown.isWin32Error) << c.lastError;
         EXPECT_EQ(thrown.code, std::error_code(static_cast<int>(c.thrown), std::system_category()))
             << c.lastError;
-        EXPECT_EQ(thrown.what, "finding the game: " + SystemMessage(c.thrown)) << c.lastError;
+        EXPECT_EQ(thrown.what, c.what) << c.lastError;
     }
 }
 
