@@ -86,7 +86,9 @@ LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPA
 }  // namespace detail
 
 // Puts Handler in front of the class procedure of control, behind the same
-// exception barrier as every WindowBase.
+// exception barrier as every WindowBase. Handler hands on to the class
+// procedure, not to whatever procedure the control had: a control is
+// subclassed once.
 template <ControlHandler Handler>
 void SubclassControl(HWND control) {
     SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&detail::ControlProcedure<Handler>));
