@@ -1,7 +1,8 @@
 #include "app/application_win.h"
 
-#include <stdexcept>
 #include <utility>
+
+#include "win32/error_win.h"
 
 namespace cornerbot {
 
@@ -57,29 +58,25 @@ TApplication::TApplication(std::wstring title) : title_(std::move(title)) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     icon_ = LoadIconW(instance, L"MAINICON");
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TApplication::WindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = icon_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = ApplicationClassName;
-    // Registered once a process; a second application object (in tests) reuses it.
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        throw std::runtime_error("cannot register the application window class");
+    if (!RegisterWindowClass(windowClass)) {
+        ThrowLastError("cannot register the application window class");
     }
     // A popup without a sizing frame may be of no size at all; with a caption
     // and a system menu it still gets a taskbar button and its menu there.
-    CreateWindowExW(0, ApplicationClassName, title_.c_str(),
-                    WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                    nullptr, nullptr, instance, this);
-    if (window_ == nullptr) {
-        throw std::runtime_error("cannot create the application window");
+    if (Create(0, ApplicationClassName, title_.c_str(),
+               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+               instance) == nullptr) {
+        ThrowLastError("cannot create the application window");
     }
 }
 
 TApplication::~TApplication() {
-    if (window_ != nullptr) {
-        DestroyWindow(window_);
+    if (Handle() != nullptr) {
+        DestroyWindow(Handle());
     }
 }
 
@@ -141,30 +138,11 @@ void TApplication::ActivateMainForm() {
     }
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* created =
-            static_cast<TApplication*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        created->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (application == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        application->window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return application->HandleMessage(message, wParam, lParam);
-}
-
 LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) {
-                PostMessageW(window_, WM_ACTIVATEMAINFORM, 0, 0);
+                PostMessageW(Handle(), WM_ACTIVATEMAINFORM, 0, 0);
             }
             return 0;
         case WM_SYSCOMMAND:
@@ -192,7 +170,7 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         default:
             break;
     }
-    return DefWindowProcW(window_, message, wParam, lParam);
+    return DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
 }  // namespace cornerbot

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "win32/window_win.h"
+
 namespace cornerbot {
 
 // The title of a program file: its name without the folder, cut at the first
@@ -27,16 +29,16 @@ void DispatchToForm(HWND form, MSG& msg);
 // application window hands its activation on to the form and its close to the
 // form's close; minimising the form minimises the application window, which
 // hides the form with it until the button restores it.
-class TApplication {
+class TApplication final : public WindowBase {
 public:
+    // Throws Win32Error when the system cannot make the application window.
     explicit TApplication(std::wstring title);
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
-    ~TApplication();
+    ~TApplication() override;
 
     const std::wstring& Title() const { return title_; }
-    // The application window: owner of the main form.
-    HWND Handle() const { return window_; }
+    // The application window, Handle(), is the owner of the main form.
     // The icon MAINICON of the program file, or nullptr when it has none.
     HICON Icon() const { return icon_; }
 
@@ -50,15 +52,13 @@ public:
     void Minimize();
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void ActivateMainForm();
 
     std::wstring title_;
     HICON icon_ = nullptr;
     HWND mainForm_ = nullptr;
     bool mainFormHidden_ = false;  // hidden with the minimised application window
-    HWND window_ = nullptr;
 };
 
 }  // namespace cornerbot

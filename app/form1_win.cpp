@@ -1,10 +1,10 @@
 #include "app/form1_win.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "win32/error_win.h"
 #include "win32/text_win.h"
 
 namespace cornerbot {
@@ -70,16 +70,14 @@ HWND CreateControl(DWORD exStyle,
 TForm1::TForm1(TApplication& application) : application_(application) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &TForm1::WindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = application.Icon();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = FormClassName;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        throw std::runtime_error("cannot register the main window class");
+    if (!RegisterWindowClass(windowClass)) {
+        ThrowLastError("cannot register the main window class");
     }
 
     // The process is DPI-unaware, so on Windows this is 96 but for the old
@@ -98,23 +96,26 @@ TForm1::TForm1(TApplication& application) : application_(application) {
     // Opened at its stored place, not where the system would put it. The
     // children are clipped out of its painting, so the picture drawn on it
     // always stays beneath them.
-    CreateWindowExW(0, FormClassName, L"Form1", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, Form1Layout.left,
-                    Form1Layout.top, Scaled(Form1Layout.width, pixelsPerInch),
-                    Scaled(Form1Layout.height, pixelsPerInch), application.Handle(), nullptr, instance, this);
-    if (handle_ == nullptr) {
-        throw std::runtime_error("cannot create the main window");
+    if (Create(0, FormClassName, L"Form1", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, Form1Layout.left,
+               Form1Layout.top, Scaled(Form1Layout.width, pixelsPerInch),
+               Scaled(Form1Layout.height, pixelsPerInch), application.Handle(), instance) == nullptr) {
+        ThrowLastError("cannot create the main window");
     }
-    // Made in tab order: Button1 first, then Memo1.
-    button1_ = CreateControl(0, L"BUTTON", L"Go", BS_PUSHBUTTON, button1Bounds_, handle_, Button1Id);
+    // Made in tab order: Button1 first, then Memo1. A failure leaves the
+    // window to the base's destructor, which destroys it as the exception
+    // leaves the constructor.
+    button1_ = CreateControl(0, L"BUTTON", L"Go", BS_PUSHBUTTON, button1Bounds_, Handle(), Button1Id);
+    if (button1_ == nullptr) {
+        ThrowLastError("cannot create the main window's controls");
+    }
     // Without ES_AUTOHSCROLL the memo wraps words; ES_WANTRETURN keeps Enter
     // for a new line instead of the keyboard interface's default button.
     memo1_ = CreateControl(WS_EX_CLIENTEDGE, L"EDIT", L"Memo1", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                           memo1Bounds_, handle_, Memo1Id);
-    if (button1_ == nullptr || memo1_ == nullptr) {
-        DestroyWindow(handle_);
-        throw std::runtime_error("cannot create the main window's controls");
+                           memo1Bounds_, Handle(), Memo1Id);
+    if (memo1_ == nullptr) {
+        ThrowLastError("cannot create the main window's controls");
     }
-    SetWindowLongPtrW(button1_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::Button1Proc));
+    SubclassControl<&TForm1::Button1Proc>(button1_);
     SendMessageW(button1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     SendMessageW(memo1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     // The log grows for the life of the process: lift the memo's default
@@ -125,8 +126,8 @@ TForm1::TForm1(TApplication& application) : application_(application) {
 }
 
 TForm1::~TForm1() {
-    if (handle_ != nullptr) {
-        DestroyWindow(handle_);
+    if (Handle() != nullptr) {
+        DestroyWindow(Handle());
     }
 }
 
@@ -136,16 +137,16 @@ void TForm1::SetPictureSize(int width, int height) {
         return;
     }
     const RECT before = ImageRect();
-    InvalidateRect(handle_, &before, FALSE);
+    InvalidateRect(Handle(), &before, FALSE);
     imageSize_ = size;
     const RECT after = ImageRect();
-    InvalidateRect(handle_, &after, FALSE);
+    InvalidateRect(Handle(), &after, FALSE);
     UpdateScrollBars();
 }
 
 void TForm1::RepaintPicture() {
     const RECT image = ImageRect();
-    RedrawWindow(handle_, &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(Handle(), &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void TForm1::DispatchMessages() {
@@ -156,7 +157,7 @@ void TForm1::DispatchMessages() {
         if (msg.message == WM_QUIT) {
             continue;
         }
-        DispatchToForm(handle_, msg);
+        DispatchToForm(Handle(), msg);
     }
 }
 
@@ -184,7 +185,7 @@ void TForm1::ShowError(std::string_view text) {
 void TForm1::ShowBox(std::string_view text, UINT type) {
     const std::wstring wide = Utf8ToWide(text);
     ++openMessageBoxes_;
-    MessageBoxW(handle_, wide.c_str(), application_.Title().c_str(), type);
+    MessageBoxW(Handle(), wide.c_str(), application_.Title().c_str(), type);
     --openMessageBoxes_;
 }
 
@@ -216,9 +217,8 @@ void TForm1::AppendLogLine(std::string_view line) {
 // interface would turn it into IDOK for the form, so the button asks for it.
 // A held Enter's repeats click nothing: a user holding it to close a
 // message box must not start a run with them.
-LRESULT CALLBACK TForm1::Button1Proc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The BUTTON class's own procedure does all the rest.
-    const auto buttonProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(button, GCLP_WNDPROC));
+// The BUTTON class's own procedure, buttonProc, does all the rest.
+LRESULT TForm1::Button1Proc(WNDPROC buttonProc, HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
     if (wParam == VK_RETURN) {
         constexpr LPARAM WasDown = LPARAM{1} << 30;  // a repeat of a held key
         switch (message) {
@@ -237,31 +237,6 @@ LRESULT CALLBACK TForm1::Button1Proc(HWND button, UINT message, WPARAM wParam, L
         }
     }
     return CallWindowProcW(buttonProc, button, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* created = static_cast<TForm1*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        created->handle_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->handle_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    // No exception may unwind into the system's code that called us. The
-    // play loop reports its own; what is left (no memory for a message's
-    // text) drops that one message.
-    try {
-        return form->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -284,7 +259,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // The control that had the focus gets it back, Button1 at first.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(handle_, focus)) {
+                if (focus != nullptr && IsChild(Handle(), focus)) {
                     focus_ = focus;
                 }
             } else if (HIWORD(wParam) == 0) {
@@ -299,7 +274,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // interface as a multiline EDIT does: to the next control, or to
             // the one named when the low word of lParam is set.
             const HWND target = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
-                                                    : GetNextDlgTabItem(handle_, GetFocus(), wParam != 0);
+                                                    : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
             if (target != nullptr) {
                 SetFocus(target);
             }
@@ -324,7 +299,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcW(handle_, message, wParam, lParam);
+    return DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
 void TForm1::Button1Click() {
@@ -349,7 +324,7 @@ void TForm1::Close() {
 }
 
 void TForm1::EndProgram() {
-    DestroyWindow(handle_);
+    DestroyWindow(Handle());
     PostQuitMessage(0);
 }
 
@@ -361,7 +336,7 @@ RECT TForm1::ImageRect() const {
 
 void TForm1::Paint() {
     PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(handle_, &paint);
+    const HDC dc = BeginPaint(Handle(), &paint);
     // The capture at its natural size from Image1's top-left corner, cut to
     // Image1's bounds; the face colour everywhere else.
     const RECT image = ImageRect();
@@ -372,13 +347,13 @@ void TForm1::Paint() {
         ExcludeClipRect(dc, image.left, image.top, image.left + width, image.top + height);
     }
     FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
-    EndPaint(handle_, &paint);
+    EndPaint(Handle(), &paint);
 }
 
 void TForm1::UpdateScrollBars() {
     // Showing or hiding a scroll bar resizes the client area, which comes
     // back here through WM_SIZE.
-    if (updatingScrollBars_ || handle_ == nullptr) {
+    if (updatingScrollBars_ || Handle() == nullptr) {
         return;
     }
     updatingScrollBars_ = true;
@@ -390,8 +365,8 @@ void TForm1::UpdateScrollBars() {
     // The client area as it would be without scroll bars; one bar takes room
     // from the other direction, which may then need its bar too.
     RECT client;
-    GetClientRect(handle_, &client);
-    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+    GetClientRect(Handle(), &client);
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
     const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
     const int fullWidth = client.right + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
@@ -413,7 +388,7 @@ void TForm1::UpdateScrollBars() {
         info.nMin = 0;
         info.nMax = content - 1;
         info.nPage = static_cast<UINT>(std::max(page, 0));
-        SetScrollInfo(handle_, bar, &info, TRUE);
+        SetScrollInfo(Handle(), bar, &info, TRUE);
     };
     setBar(SB_HORZ, contentWidth, fullWidth - (vertical ? barWidth : 0));
     setBar(SB_VERT, contentHeight, fullHeight - (horizontal ? barHeight : 0));
@@ -425,7 +400,7 @@ void TForm1::Scroll(int bar, WORD request) {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
-    GetScrollInfo(handle_, bar, &info);
+    GetScrollInfo(Handle(), bar, &info);
     int position = info.nPos;
     switch (request) {
         case SB_LINEUP:
@@ -461,7 +436,7 @@ void TForm1::Scroll(int bar, WORD request) {
 }
 
 void TForm1::ScrollTo(int x, int y) {
-    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
     const auto limit = [this, style](int bar, LONG_PTR visible) {
         if ((style & visible) == 0) {
             return 0;
@@ -469,7 +444,7 @@ void TForm1::ScrollTo(int x, int y) {
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = SIF_RANGE | SIF_PAGE;
-        GetScrollInfo(handle_, bar, &info);
+        GetScrollInfo(Handle(), bar, &info);
         return std::max(0, info.nMax - info.nMin + 1 - static_cast<int>(info.nPage));
     };
     x = std::clamp(x, 0, limit(SB_HORZ, WS_HSCROLL));
@@ -478,10 +453,10 @@ void TForm1::ScrollTo(int x, int y) {
         return;
     }
     scroll_ = {x, y};
-    SetScrollPos(handle_, SB_HORZ, x, TRUE);
-    SetScrollPos(handle_, SB_VERT, y, TRUE);
+    SetScrollPos(Handle(), SB_HORZ, x, TRUE);
+    SetScrollPos(Handle(), SB_VERT, y, TRUE);
     PlaceControls();
-    InvalidateRect(handle_, nullptr, FALSE);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TForm1::PlaceControls() {

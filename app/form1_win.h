@@ -9,21 +9,19 @@
 #include "platform/desktop_win.h"
 #include "play/play_loop.h"
 #include "win32/handles_win.h"
+#include "win32/window_win.h"
 
 namespace cornerbot {
 
-class TForm1 final : public MainWindow {
+class TForm1 final : public MainWindow, public WindowBase {
 public:
     // Makes the window from its stored layout, owned by the application
-    // window, hidden until TApplication::ShowMainForm. Throws
-    // std::runtime_error when the system cannot make it.
+    // window, hidden until TApplication::ShowMainForm. Throws Win32Error
+    // when the system cannot make it.
     explicit TForm1(TApplication& application);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
     ~TForm1() override;
-
-    // nullptr once the window is destroyed.
-    HWND Handle() const { return handle_; }
 
     void SetPictureSize(int width, int height) override;
     void RepaintPicture() override;
@@ -35,9 +33,8 @@ public:
     bool CloseRequested() const override { return closeRequested_; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK Button1Proc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT Button1Proc(WNDPROC buttonProc, HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Button1Click();
     void Close();
     void EndProgram();
@@ -54,7 +51,6 @@ private:
     Win32Desktop desktop_{surface_};
     PlayLoop playLoop_{desktop_, *this};
 
-    HWND handle_ = nullptr;
     HWND button1_ = nullptr;
     HWND memo1_ = nullptr;
     HWND focus_ = nullptr;  // the control that gets the focus when the window is activated

@@ -23,6 +23,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
         application.ShowMainForm(form.Handle(), cmdShow);
         application.Run();
     } catch (const std::exception& e) {
+        // A failed start reads "cannot create the main window: <the system's
+        // own text>". Every what() of the program is UTF-8, Win32Error's
+        // system text included, whatever the ANSI code page.
         MessageBoxW(nullptr, Utf8ToWide(e.what()).c_str(), nullptr, MB_OK | MB_ICONERROR);
         return 1;
     }

@@ -18,6 +18,7 @@
 #include "tests/support/desktop_driver_win.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
+#include "win32/window_win.h"
 
 namespace cornerbot::test {
 namespace {
@@ -93,40 +94,32 @@ Point CellPoint(Point origin, int column, int row) {
 
 // A topmost window of the test's own process that appears over the game, as
 // a notification or a chat window would, and counts the clicks it gets.
-class PopUp {
+class PopUp final : public WindowBase {
 public:
     PopUp(Point centre, int size) {
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &PopUp::WindowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         windowClass.lpszClassName = L"CornerbotTestPopUp";
-        RegisterClassExW(&windowClass);
-        window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, windowClass.lpszClassName, L"pop-up",
-                                  WS_POPUP | WS_VISIBLE, centre.x - size / 2, centre.y - size / 2, size, size,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&clicks_));
+        RegisterWindowClass(windowClass);
+        Create(WS_EX_TOPMOST | WS_EX_NOACTIVATE, windowClass.lpszClassName, L"pop-up", WS_POPUP | WS_VISIBLE,
+               centre.x - size / 2, centre.y - size / 2, size, size, nullptr, GetModuleHandleW(nullptr));
         PumpMessages();
     }
     PopUp(const PopUp&) = delete;
     PopUp& operator=(const PopUp&) = delete;
-    ~PopUp() { DestroyWindow(window_); }
 
-    bool Shown() const { return window_ != nullptr; }
+    bool Shown() const { return Handle() != nullptr; }
     int Clicks() const { return clicks_; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_LBUTTONDOWN) {
-            if (auto* clicks = reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-                ++*clicks;
-            }
+            ++clicks_;
         }
-        return DefWindowProcW(window, message, wParam, lParam);
+        return DefWindowProcW(Handle(), message, wParam, lParam);
     }
 
-    HWND window_ = nullptr;
     int clicks_ = 0;
 };
 

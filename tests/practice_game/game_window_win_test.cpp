@@ -51,11 +51,11 @@ public:
     OpenGame(const TBoard& kinds, const TPalette& palette, std::optional<int> moveLimit)
         : game_(Seed, kinds, moveLimit), window_(game_, palette, log_) {
         log_.Open(LogPath, "the log");
-        created_ = window_.Create(GetModuleHandleW(nullptr), Left, Top);
+        window_.Create(GetModuleHandleW(nullptr), Left, Top);
         DispatchWaitingMessages();
     }
 
-    bool Created() const { return created_; }
+    bool Created() const { return window_.Handle() != nullptr; }
     Game& Model() { return game_; }
     HWND Handle() const { return window_.Handle(); }
 
@@ -93,7 +93,6 @@ private:
     Game game_;
     LogFile log_;
     GameWindow window_;
-    bool created_ = false;
 };
 
 TEST(GameWindow, HasTheFlashPlayersTitleAndAFixedSizeAtItsPlace) {

@@ -6,24 +6,25 @@
 #include <windows.h>
 
 #include "tests/support/desktop_driver_win.h"
+#include "win32/handles_win.h"
+#include "win32/window_win.h"
 
 namespace cornerbot::test {
 
 // A top-level window with a fixed frame whose client area is painted in
 // squares of 40 pixels, each of the colour ColorAt gives, and which records
 // the client points of the last left press and release.
-class ColourWindow {
+class ColourWindow final : public WindowBase {
 public:
     ColourWindow(const wchar_t* title, int left, int top, int width, int height);
     ColourWindow(const ColourWindow&) = delete;
     ColourWindow& operator=(const ColourWindow&) = delete;
-    ~ColourWindow();
+    ~ColourWindow() override;
 
     static constexpr int Square = 40;
     // The colour painted at client point (x, y).
     static COLORREF ColorAt(int x, int y);
 
-    HWND Handle() const { return window_; }
     // The client area's top-left corner, counted from the outer top-left one.
     POINT ClientOffset() const;
 
@@ -33,23 +34,21 @@ public:
     POINT releasePoint{};
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND window_ = nullptr;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // A top-level window of one solid colour.
-class SolidWindow {
+class SolidWindow final : public WindowBase {
 public:
     SolidWindow(const wchar_t* title, COLORREF color, int left, int top, int width, int height);
     SolidWindow(const SolidWindow&) = delete;
     SolidWindow& operator=(const SolidWindow&) = delete;
-    ~SolidWindow();
-
-    HWND Handle() const { return window_; }
+    ~SolidWindow() override;
 
 private:
-    HWND window_ = nullptr;
-    HBRUSH brush_ = nullptr;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    UniqueBrush brush_;
 };
 
 // The colour of a window's client pixel as it is on the window's surface.

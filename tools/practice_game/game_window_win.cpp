@@ -6,6 +6,7 @@
 
 #include "tools/practice_game/game_log.h"
 #include "tools/practice_game/layout.h"
+#include "win32/error_win.h"
 
 namespace cornerbot::practice {
 
@@ -47,77 +48,45 @@ HFONT MakeFont(int height, int weight) {
                        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
 }
 
-bool RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    windowClass.lpszClassName = ClassName;
-    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 }  // namespace
 
 GameWindow::GameWindow(Game& game, const TPalette& palette, LogFile& log, std::optional<int> freezeAfter)
     : game_(game), palette_(palette), log_(log), freezeAfter_(freezeAfter) {}
 
 GameWindow::~GameWindow() {
-    if (hwnd_ != nullptr) {
-        DestroyWindow(hwnd_);
-    }
-    if (scoreFont_ != nullptr) {
-        DeleteObject(scoreFont_);
-    }
-    if (gameOverFont_ != nullptr) {
-        DeleteObject(gameOverFont_);
+    // Destroyed here, not by the base, so that WM_DESTROY still posts WM_QUIT.
+    if (Handle() != nullptr) {
+        DestroyWindow(Handle());
     }
 }
 
-bool GameWindow::Create(HINSTANCE instance, int x, int y) {
-    if (!RegisterWindowClass(instance, WindowProc)) {
-        return false;
+void GameWindow::Create(HINSTANCE instance, int x, int y) {
+    WNDCLASSEXW windowClass{};
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.lpszClassName = ClassName;
+    if (!RegisterWindowClass(windowClass)) {
+        ThrowLastError("cannot register the game window class");
     }
-    scoreFont_ = MakeFont(14, FW_NORMAL);
-    gameOverFont_ = MakeFont(32, FW_BOLD);
-    if (CreateWindowExW(0, ClassName, GameWindowTitle, WindowStyle, x, y, WindowWidth, WindowHeight, nullptr,
-                        nullptr, instance, this) == nullptr) {
-        return false;
+    scoreFont_.Reset(MakeFont(14, FW_NORMAL));
+    gameOverFont_.Reset(MakeFont(32, FW_BOLD));
+    if (WindowBase::Create(0, ClassName, GameWindowTitle, WindowStyle, x, y, WindowWidth, WindowHeight,
+                           nullptr, instance) == nullptr) {
+        ThrowLastError("cannot create the game window");
     }
-    ShowWindow(hwnd_, SW_SHOWNORMAL);
-    UpdateWindow(hwnd_);
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    UpdateWindow(Handle());
     FreezeWhenDue();
-    return true;
-}
-
-LRESULT CALLBACK GameWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* window = static_cast<GameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        window->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<GameWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (window == nullptr) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    try {
-        return window->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // No exception may unwind into the system's code. The only one
-        // possible is running out of memory, and then the game ends.
-        PostQuitMessage(1);
-        return 0;
-    }
 }
 
 LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
-            const HDC dc = BeginPaint(hwnd_, &paint);
+            const HDC dc = BeginPaint(Handle(), &paint);
             Paint(dc);
-            EndPaint(hwnd_, &paint);
+            EndPaint(Handle(), &paint);
             return 0;
         }
         case WM_ERASEBKGND:
@@ -127,12 +96,12 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Paint(reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_PRINT: {
-            if ((lParam & PRF_CHECKVISIBLE) != 0 && !IsWindowVisible(hwnd_)) {
+            if ((lParam & PRF_CHECKVISIBLE) != 0 && !IsWindowVisible(Handle())) {
                 return 0;
             }
             const HDC dc = reinterpret_cast<HDC>(wParam);
             if ((lParam & PRF_NONCLIENT) != 0) {
-                DefWindowProcW(hwnd_, WM_PRINT, wParam, PRF_NONCLIENT);
+                DefWindowProcW(Handle(), WM_PRINT, wParam, PRF_NONCLIENT);
             }
             // Drawn here rather than by DefWindowProc, which under Wine puts
             // the client area at the DC's origin, over the frame.
@@ -156,26 +125,22 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-            hwnd_ = nullptr;
-            return 0;
         default:
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefWindowProcW(Handle(), message, wParam, lParam);
     }
 }
 
 POINT GameWindow::ClientOrigin() const {
     POINT client{0, 0};
-    ClientToScreen(hwnd_, &client);
+    ClientToScreen(Handle(), &client);
     RECT window;
-    GetWindowRect(hwnd_, &window);
+    GetWindowRect(Handle(), &window);
     return {client.x - window.left, client.y - window.top};
 }
 
 void GameWindow::Paint(HDC dc) const {
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(Handle(), &client);
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillSolid(dc, client, Ground);
@@ -216,27 +181,29 @@ void GameWindow::PaintText(HDC dc, POINT origin) const {
         score += L" of " + std::to_wstring(*game_.MoveLimit());
     }
     RECT scoreLine = ClientRectOf(ScoreLineRect, origin);
-    SelectObject(dc, scoreFont_);
-    DrawTextW(dc, score.c_str(), -1, &scoreLine, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    {
+        const SelectionGuard font(dc, scoreFont_.Get());
+        DrawTextW(dc, score.c_str(), -1, &scoreLine, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
     if (game_.IsOver()) {
         const TRect first = TileRectOf({1, 1});
         const TRect last = TileRectOf({BoardSize, BoardSize});
         RECT board = ClientRectOf({first.Left, first.Top, last.Right, last.Bottom}, origin);
-        SelectObject(dc, gameOverFont_);
+        const SelectionGuard font(dc, gameOverFont_.Get());
         DrawTextW(dc, L"Game over", -1, &board, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
 void GameWindow::OnLeftButtonDown(POINT client) {
     POINT screen = client;
-    ClientToScreen(hwnd_, &screen);
+    ClientToScreen(Handle(), &screen);
     RECT window;
-    GetWindowRect(hwnd_, &window);
+    GetWindowRect(Handle(), &window);
     for (const std::string& line :
          PlayClick(game_, screen.x, screen.y, screen.x - window.left, screen.y - window.top)) {
         log_.Write(line);
     }
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateRect(Handle(), nullptr, FALSE);
     FreezeWhenDue();
 }
 
@@ -248,7 +215,7 @@ void GameWindow::FreezeWhenDue() {
     // board as the last move left it goes on the screen first. Under Wine
     // the painting reaches the screen only once the thread waits for
     // messages; a timer message comes when the queue has run dry.
-    SetTimer(hwnd_, FreezeTimer, FreezeDelayMs, nullptr);
+    SetTimer(Handle(), FreezeTimer, FreezeDelayMs, nullptr);
 }
 
 void GameWindow::Freeze() {

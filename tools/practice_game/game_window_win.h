@@ -10,12 +10,14 @@
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/system_win.h"
+#include "win32/handles_win.h"
+#include "win32/window_win.h"
 
 namespace cornerbot::practice {
 
 inline constexpr wchar_t GameWindowTitle[] = L"Macromedia Flash Player 8";
 
-class GameWindow {
+class GameWindow final : public WindowBase {
 public:
     // The window plays game, paints its tiles from palette and logs to log;
     // all three must outlive it. Once freezeAfter moves have been made (at
@@ -24,20 +26,17 @@ public:
                const TPalette& palette,
                LogFile& log,
                std::optional<int> freezeAfter = std::nullopt);
-    ~GameWindow();
+    ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Creates and shows the window with its outer top-left corner at the
-    // screen point (x, y); false when the system refuses. Destroying the
-    // window posts WM_QUIT with exit code 0.
-    bool Create(HINSTANCE instance, int x, int y);
-
-    HWND Handle() const { return hwnd_; }
+    // Creates and shows the window, Handle(), with its outer top-left corner
+    // at the screen point (x, y). Throws Win32Error when the system refuses.
+    // Destroying the window posts WM_QUIT with exit code 0.
+    void Create(HINSTANCE instance, int x, int y);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The client area's top-left corner, counted from the outer top-left one.
     POINT ClientOrigin() const;
@@ -54,9 +53,8 @@ private:
     const TPalette& palette_;
     LogFile& log_;
     std::optional<int> freezeAfter_;
-    HWND hwnd_ = nullptr;
-    HFONT scoreFont_ = nullptr;
-    HFONT gameOverFont_ = nullptr;
+    UniqueFont scoreFont_;
+    UniqueFont gameOverFont_;
 };
 
 }  // namespace cornerbot::practice

@@ -84,9 +84,9 @@ int PlayGame(HINSTANCE instance) {
 
     Game game(options.Seed, kinds, options.Moves);
     GameWindow window(game, options.Hard ? HardPalette() : NormalPalette(), log, options.FreezeAfter);
-    if (!window.Create(instance, options.X, options.Y)) {
-        return Fail(SystemFailure, "cannot create the game window");
-    }
+    // A window the system refuses ends the game with the system's reason,
+    // through wWinMain's catch.
+    window.Create(instance, options.X, options.Y);
     MSG message{};
     BOOL got = FALSE;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
