@@ -1,14 +1,11 @@
 // The practice game as cornerbot meets it: its own process, found by its
 // title, copied from the screen and clicked with the system mouse.
-//
-//   practice_game_win_test PATH/TO/practice_game.exe [GoogleTest options]
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,7 +23,7 @@
 namespace cornerbot::practice {
 namespace {
 
-std::wstring GamePath;
+const std::wstring GamePath = test::WindowsPathOf(PRACTICE_GAME_EXE);
 
 // How long a freshly started game may take to show its window, or to answer.
 constexpr test::Milliseconds Patience = std::chrono::seconds(30);
@@ -333,13 +330,3 @@ TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
 
 }  // namespace
 }  // namespace cornerbot::practice
-
-int wmain(int argc, wchar_t** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: practice_game_win_test PATH/TO/practice_game.exe [GoogleTest options]\n", stderr);
-        return 2;
-    }
-    cornerbot::practice::GamePath = argv[1];
-    return RUN_ALL_TESTS();
-}
