@@ -14,6 +14,7 @@
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/test_boards.h"
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/screen_win.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/game_log.h"
 #include "tools/practice_game/layout.h"
@@ -24,6 +25,12 @@ namespace cornerbot::practice {
 namespace {
 
 const std::wstring GamePath = test::WindowsPathOf(PRACTICE_GAME_EXE);
+
+// Where the game's window goes: at the screen's right edge, where every cell
+// the tests click is on the screen.
+const POINT GamePlace = test::AtRightEdge(WindowWidth, 80);
+const std::wstring AtGamePlace =
+    L"--pos " + std::to_wstring(GamePlace.x) + L"," + std::to_wstring(GamePlace.y);
 
 // How long a freshly started game may take to show its window, or to answer.
 constexpr test::Milliseconds Patience = std::chrono::seconds(30);
@@ -123,14 +130,14 @@ std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t c
 TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     const std::uint64_t seed = 3;
     WriteTextFile(L"plays.board", BoardText(DiagonalKinds()));
-    GameProcess game(L"plays", L"--seed 3 --pos 960,80 --board plays.board --log plays.log");
+    GameProcess game(L"plays", L"--seed 3 " + AtGamePlace + L" --board plays.board --log plays.log");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
 
     const RECT rect = WindowRectOf(window);
-    EXPECT_EQ(rect.left, 960);
-    EXPECT_EQ(rect.top, 80);
+    EXPECT_EQ(rect.left, GamePlace.x);
+    EXPECT_EQ(rect.top, GamePlace.y);
     EXPECT_EQ(rect.right - rect.left, WindowWidth);
     EXPECT_EQ(rect.bottom - rect.top, WindowHeight);
     ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
@@ -154,7 +161,7 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
 
 TEST(PracticeGame, ShowsTheHardColoursAsTheirKinds) {
     WriteTextFile(L"hard.board", BoardText(DiagonalKinds()));
-    GameProcess game(L"hard", L"--hard --pos 960,80 --board hard.board");
+    GameProcess game(L"hard", L"--hard " + AtGamePlace + L" --board hard.board");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
@@ -165,7 +172,7 @@ TEST(PracticeGame, ShowsTheHardColoursAsTheirKinds) {
 
 TEST(PracticeGame, AfterItsLastMoveShowsNoTile) {
     WriteTextFile(L"over.board", BoardText(UniformKinds(2)));
-    GameProcess game(L"over", L"--moves 1 --pos 960,80 --board over.board --log over.log");
+    GameProcess game(L"over", L"--moves 1 " + AtGamePlace + L" --board over.board --log over.log");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
@@ -266,7 +273,7 @@ bool Answers(HWND window) {
 
 TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
     WriteTextFile(L"full.board", BoardText(DiagonalKinds()));
-    GameProcess game(L"full", L"--pos 960,80 --board full.board --log /dev/full");
+    GameProcess game(L"full", AtGamePlace + L" --board full.board --log /dev/full");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
@@ -294,7 +301,7 @@ TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
 TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
     for (const int freezeAfter : {0, 1, 2}) {
         WriteTextFile(L"frozen.board", BoardText(DiagonalKinds()));
-        GameProcess game(L"frozen", L"--pos 960,80 --board frozen.board --log frozen.log --freeze-after " +
+        GameProcess game(L"frozen", AtGamePlace + L" --board frozen.board --log frozen.log --freeze-after " +
                                         std::to_wstring(freezeAfter));
         ASSERT_TRUE(game.Started());
         const HWND window = game.FindGameWindow();

@@ -11,6 +11,7 @@
 #include "platform/desktop_win.h"
 #include "play/play_loop.h"
 #include "test_support_win.h"
+#include "tests/support/screen_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
 
@@ -19,12 +20,13 @@ namespace {
 
 using test::ColourWindow;
 
-// Clear of where cornerbot's own main window opens (211, 125, 701 × 411):
-// under Wine the capture copies the screen.
-constexpr int WindowLeft = 960;
-constexpr int WindowTop = 40;
+// At the screen's right edge, so that every point the tests click or copy is
+// on the screen. Under Wine the capture copies the screen.
 constexpr int WindowWidth = 330;
 constexpr int WindowHeight = 400;
+const POINT WindowPlace = test::AtRightEdge(WindowWidth, 40);
+const int WindowLeft = WindowPlace.x;
+const int WindowTop = WindowPlace.y;
 
 TEST(Utf8ToWideTest, ConvertsBothWays) {
     struct Case {
