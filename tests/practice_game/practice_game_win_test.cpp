@@ -20,6 +20,7 @@
 #include "tools/practice_game/layout.h"
 #include "tools/practice_game/options.h"
 #include "tools/practice_game/system_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot::practice {
 namespace {
@@ -206,7 +207,7 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         const wchar_t* options;
         const char* message;
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {L"--seed x", "--seed needs a whole number"},
         {L"--pos 10", "--pos needs a screen point"},
         {L"--pos -2147483648,60", "--pos needs X from -32768 to 32447 and Y from -32768 to 32375"},
@@ -217,11 +218,16 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         {L"--board short.board", "'short.board': 9 lines where a board needs 10"},
         {L"--board bound.board", "'bound.board': line 11: a board has only 10 lines"},
         {L"--board long.board", "the board file 'long.board' is longer than 65536 bytes"},
-        {L"--board /dev/zero", "the board file '/dev/zero' is a device, not a file"},
+        {L"--board NUL", "the board file 'NUL' is a device, not a file"},
         {L"--board \\\\.\\pipe\\practice-game-board",
          "the board file '\\\\.\\pipe\\practice-game-board' is a pipe, not a file"},
         {L"--log no-such-folder/game.log", "cannot write the log file 'no-such-folder/game.log'"},
     };
+    // Under Wine the current drive, Z:, is the Unix root, and /dev/zero the
+    // Unix device, which a reader of the whole board would read for ever.
+    if (RunningUnderWine()) {
+        cases.push_back({L"--board /dev/zero", "the board file '/dev/zero' is a device, not a file"});
+    }
     for (const TCase& c : cases) {
         GameProcess game(L"bad", c.options);
         ASSERT_TRUE(game.Started());
@@ -272,6 +278,10 @@ bool Answers(HWND window) {
 }
 
 TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "needs /dev/full, the Unix device whose every write fails, which Wine shows on "
+                        "drive Z:; Windows has no such file";
+    }
     WriteTextFile(L"full.board", BoardText(DiagonalKinds()));
     GameProcess game(L"full", AtGamePlace + L" --board full.board --log /dev/full");
     ASSERT_TRUE(game.Started());

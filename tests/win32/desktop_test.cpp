@@ -226,8 +226,14 @@ TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
 // What a capture does not draw is grey, which reads as no tile: a capture
 // that draws nothing never shows the board of the one before. Wine's
 // PrintWindow has a window of this process draw its client area only, and
-// ColourWindow draws nothing for it.
+// ColourWindow draws nothing for it. On Windows PrintWindow is the default
+// capture, and draws the whole window, client area included
+// (CapturesTheWholeWindowWithItsFrame): there this capture draws it all.
 TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "needs Wine's PrintWindow, which leaves the client area of a window that does not "
+                        "answer WM_PRINTCLIENT undrawn";
+    }
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
     const POINT offset = window.ClientOffset();
