@@ -2,13 +2,17 @@
 // desktop, driven only through the windows, with the game's log as the
 // witness of what arrived.
 //
-// Under Wine cornerbot copies the game from the screen, so the game sits
-// clear of cornerbot's main window (211, 125, 701 × 411).
+// The two windows lie side by side, as the user places them: cornerbot clicks
+// only where nothing covers the game, and under Wine copies the game from the
+// screen. The game lies at the screen's right edge; cornerbot's main window
+// opens at its stored place, and on a screen too narrow for the two from
+// there the test moves it left.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +20,8 @@
 #include <vector>
 
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/screen_win.h"
+#include "tools/practice_game/layout.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/window_win.h"
@@ -31,6 +37,11 @@ constexpr wchar_t NoRectangleMessage[] = L"找不到！";
 constexpr wchar_t CoveredMessage[] = L"Flash窗口被遮挡，已停止";
 constexpr wchar_t MouseMovedMessage[] = L"鼠标被移动，已停止";
 constexpr wchar_t NoAnswerMessage[] = L"Flash没有响应，已停止";
+
+// cornerbot's main window at its stored place, and the game's window below
+// the screen's top.
+constexpr RECT MainWindowPlace{211, 125, 211 + 701, 125 + 411};
+constexpr int GameTop = 60;
 
 // A board of the four kinds on which no four equal cells are the corners of a
 // rectangle of any near-square size.
@@ -127,6 +138,12 @@ class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(FindWindowW(nullptr, GameTitle), nullptr) << "a game window is already open";
+        gamePlace_ = AtRightEdge(practice::WindowWidth, GameTop);
+        mainWindowLeft_ = std::min<int>(MainWindowPlace.left,
+                                        gamePlace_.x - (MainWindowPlace.right - MainWindowPlace.left));
+        if (mainWindowLeft_ < WorkArea().left) {
+            GTEST_SKIP() << "the screen is too narrow for cornerbot's main window and the game side by side";
+        }
         const auto name = testing::UnitTest::GetInstance()->current_test_info()->name();
         folder_ = std::filesystem::temp_directory_path() / (std::string("cornerbot-e2e-") + name);
         std::filesystem::remove_all(folder_);
@@ -147,10 +164,11 @@ protected:
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    // Starts the game at (940, 60) with the extra options, logging to gameLog_.
+    // Starts the game at gamePlace_ with the extra options, logging to gameLog_.
     void StartGame(const std::wstring& options) {
-        game_ =
-            std::make_unique<Process>(GameProgram, L"--pos 940,60 --log \"" + gameLog_ + L"\" " + options);
+        const std::wstring place = std::to_wstring(gamePlace_.x) + L"," + std::to_wstring(gamePlace_.y);
+        game_ = std::make_unique<Process>(GameProgram,
+                                          L"--pos " + place + L" --log \"" + gameLog_ + L"\" " + options);
         ASSERT_TRUE(game_->Started()) << "cannot start the practice game";
         ASSERT_TRUE(
             WaitUntil([&] { return (gameWindow_ = FindWindowW(nullptr, GameTitle)) != nullptr; }, 30s))
@@ -162,6 +180,18 @@ protected:
         ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot";
         mainWindow_ = WaitForVisibleWindow(cornerbot_->Id(), L"TForm1", L"Form1", 30s);
         ASSERT_NE(mainWindow_, nullptr) << "cornerbot's main window did not appear";
+        if (mainWindowLeft_ != MainWindowPlace.left) {
+            SetWindowPos(mainWindow_, nullptr, mainWindowLeft_, MainWindowPlace.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    RECT rect{};
+                    GetWindowRect(mainWindow_, &rect);
+                    return rect.left == mainWindowLeft_;
+                },
+                5s))
+                << "cornerbot's main window did not move";
+        }
         goButton_ = FindWindowExW(mainWindow_, nullptr, L"Button", L"Go");
         memo_ = FindWindowExW(mainWindow_, nullptr, L"Edit", nullptr);
         ASSERT_NE(goButton_, nullptr);
@@ -236,6 +266,8 @@ protected:
         }
     }
 
+    POINT gamePlace_{};
+    int mainWindowLeft_ = 0;
     std::filesystem::path folder_;
     std::wstring gameLog_;
     std::unique_ptr<Process> game_;
@@ -293,14 +325,19 @@ TEST_F(EndToEndTest, BoardWithoutRectangle) {
 }
 
 TEST_F(EndToEndTest, GameMovedBetweenTurns) {
+    // Down, still clear of cornerbot's main window.
+    const Point moved{gamePlace_.x, gamePlace_.y + 240};
+    if (moved.y + practice::WindowHeight > WorkArea().bottom) {
+        GTEST_SKIP() << "the screen is too low for the game moved 240 pixels down";
+    }
     StartGame(L"--seed 3 --moves 3");
     StartCornerbot();
     const Point before = GameOrigin();
     PressGo();
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
     // Within the pause after the first move's last click.
-    SetWindowPos(gameWindow_, nullptr, 1100, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(WaitUntil([&] { return GameOrigin() == Point{1100, 300}; }, 5s));
+    SetWindowPos(gameWindow_, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return GameOrigin() == moved; }, 5s));
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 60s));
     ExpectNoMessageBox(4s);
 
@@ -309,7 +346,7 @@ TEST_F(EndToEndTest, GameMovedBetweenTurns) {
     const GameLog log = ReadGameLog();
     ASSERT_EQ(log.clicks.size(), 12u);
     ExpectClicksOf({memo[1]}, log.clicks, 0, before);
-    ExpectClicksOf({memo[2], memo[3]}, log.clicks, 4, {1100, 300});
+    ExpectClicksOf({memo[2], memo[3]}, log.clicks, 4, moved);
     CloseCornerbot();
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/test_boards.h"
+#include "tests/support/screen_win.h"
 #include "tools/practice_game/game_log.h"
 #include "tools/practice_game/layout.h"
 #include "tools/practice_game/system_win.h"
@@ -18,8 +19,9 @@ namespace cornerbot::practice {
 namespace {
 
 constexpr std::uint64_t Seed = 11;
-constexpr int Left = 940;
-constexpr int Top = 60;
+const POINT Place = test::AtRightEdge(WindowWidth, 60);
+const int Left = Place.x;
+const int Top = Place.y;
 constexpr wchar_t LogPath[] = L"game_window_win_test.log";
 
 // A log or an output file of the test's, whole.

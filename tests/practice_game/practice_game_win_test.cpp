@@ -1,14 +1,11 @@
 // The practice game as cornerbot meets it: its own process, found by its
 // title, copied from the screen and clicked with the system mouse.
-//
-//   practice_game_win_test PATH/TO/practice_game.exe [GoogleTest options]
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,17 +14,25 @@
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/test_boards.h"
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/screen_win.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/game_log.h"
 #include "tools/practice_game/layout.h"
 #include "tools/practice_game/options.h"
 #include "tools/practice_game/system_win.h"
 #include "win32/handles_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot::practice {
 namespace {
 
-std::wstring GamePath;
+const std::wstring GamePath = test::WindowsPathOf(PRACTICE_GAME_EXE);
+
+// Where the game's window goes: at the screen's right edge, where every cell
+// the tests click is on the screen.
+const POINT GamePlace = test::AtRightEdge(WindowWidth, 80);
+const std::wstring AtGamePlace =
+    L"--pos " + std::to_wstring(GamePlace.x) + L"," + std::to_wstring(GamePlace.y);
 
 // How long a freshly started game may take to show its window, or to answer.
 constexpr test::Milliseconds Patience = std::chrono::seconds(30);
@@ -127,14 +132,14 @@ std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t c
 TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     const std::uint64_t seed = 3;
     WriteTextFile(L"plays.board", BoardText(DiagonalKinds()));
-    GameProcess game(L"plays", L"--seed 3 --pos 960,80 --board plays.board --log plays.log");
+    GameProcess game(L"plays", L"--seed 3 " + AtGamePlace + L" --board plays.board --log plays.log");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
 
     const RECT rect = WindowRectOf(window);
-    EXPECT_EQ(rect.left, 960);
-    EXPECT_EQ(rect.top, 80);
+    EXPECT_EQ(rect.left, GamePlace.x);
+    EXPECT_EQ(rect.top, GamePlace.y);
     EXPECT_EQ(rect.right - rect.left, WindowWidth);
     EXPECT_EQ(rect.bottom - rect.top, WindowHeight);
     ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
@@ -158,7 +163,7 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
 
 TEST(PracticeGame, ShowsTheHardColoursAsTheirKinds) {
     WriteTextFile(L"hard.board", BoardText(DiagonalKinds()));
-    GameProcess game(L"hard", L"--hard --pos 960,80 --board hard.board");
+    GameProcess game(L"hard", L"--hard " + AtGamePlace + L" --board hard.board");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
@@ -169,7 +174,7 @@ TEST(PracticeGame, ShowsTheHardColoursAsTheirKinds) {
 
 TEST(PracticeGame, AfterItsLastMoveShowsNoTile) {
     WriteTextFile(L"over.board", BoardText(UniformKinds(2)));
-    GameProcess game(L"over", L"--moves 1 --pos 960,80 --board over.board --log over.log");
+    GameProcess game(L"over", L"--moves 1 " + AtGamePlace + L" --board over.board --log over.log");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
@@ -203,7 +208,7 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         const wchar_t* options;
         const char* message;
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {L"--seed x", "--seed needs a whole number"},
         {L"--pos 10", "--pos needs a screen point"},
         {L"--pos -2147483648,60", "--pos needs X from -32768 to 32447 and Y from -32768 to 32375"},
@@ -214,11 +219,16 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         {L"--board short.board", "'short.board': 9 lines where a board needs 10"},
         {L"--board bound.board", "'bound.board': line 11: a board has only 10 lines"},
         {L"--board long.board", "the board file 'long.board' is longer than 65536 bytes"},
-        {L"--board /dev/zero", "the board file '/dev/zero' is a device, not a file"},
+        {L"--board NUL", "the board file 'NUL' is a device, not a file"},
         {L"--board \\\\.\\pipe\\practice-game-board",
          "the board file '\\\\.\\pipe\\practice-game-board' is a pipe, not a file"},
         {L"--log no-such-folder/game.log", "cannot write the log file 'no-such-folder/game.log'"},
     };
+    // Under Wine the current drive, Z:, is the Unix root, and /dev/zero the
+    // Unix device, which a reader of the whole board would read for ever.
+    if (RunningUnderWine()) {
+        cases.push_back({L"--board /dev/zero", "the board file '/dev/zero' is a device, not a file"});
+    }
     for (const TCase& c : cases) {
         GameProcess game(L"bad", c.options);
         ASSERT_TRUE(game.Started());
@@ -268,8 +278,12 @@ bool Answers(HWND window) {
 }
 
 TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "needs /dev/full, the Unix device whose every write fails, which Wine shows on "
+                        "drive Z:; Windows has no such file";
+    }
     WriteTextFile(L"full.board", BoardText(DiagonalKinds()));
-    GameProcess game(L"full", L"--pos 960,80 --board full.board --log /dev/full");
+    GameProcess game(L"full", AtGamePlace + L" --board full.board --log /dev/full");
     ASSERT_TRUE(game.Started());
     const HWND window = game.FindGameWindow();
     ASSERT_NE(window, nullptr) << game.StandardError();
@@ -297,7 +311,7 @@ TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
 TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
     for (const int freezeAfter : {0, 1, 2}) {
         WriteTextFile(L"frozen.board", BoardText(DiagonalKinds()));
-        GameProcess game(L"frozen", L"--pos 960,80 --board frozen.board --log frozen.log --freeze-after " +
+        GameProcess game(L"frozen", AtGamePlace + L" --board frozen.board --log frozen.log --freeze-after " +
                                         std::to_wstring(freezeAfter));
         ASSERT_TRUE(game.Started());
         const HWND window = game.FindGameWindow();
@@ -333,13 +347,3 @@ TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
 
 }  // namespace
 }  // namespace cornerbot::practice
-
-int wmain(int argc, wchar_t** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: practice_game_win_test PATH/TO/practice_game.exe [GoogleTest options]\n", stderr);
-        return 2;
-    }
-    cornerbot::practice::GamePath = argv[1];
-    return RUN_ALL_TESTS();
-}

@@ -13,6 +13,7 @@
 #include "platform/desktop_win.h"
 #include "play/play_loop.h"
 #include "test_support_win.h"
+#include "tests/support/screen_win.h"
 #include "win32/error_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
@@ -22,12 +23,13 @@ namespace {
 
 using test::ColourWindow;
 
-// Clear of where cornerbot's own main window opens (211, 125, 701 × 411):
-// under Wine the capture copies the screen.
-constexpr int WindowLeft = 960;
-constexpr int WindowTop = 40;
+// At the screen's right edge, so that every point the tests click or copy is
+// on the screen. Under Wine the capture copies the screen.
 constexpr int WindowWidth = 330;
 constexpr int WindowHeight = 400;
+const POINT WindowPlace = test::AtRightEdge(WindowWidth, 40);
+const int WindowLeft = WindowPlace.x;
+const int WindowTop = WindowPlace.y;
 
 TEST(Utf8ToWideTest, ConvertsBothWays) {
     struct Case {
@@ -227,8 +229,14 @@ TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
 // What a capture does not draw is grey, which reads as no tile: a capture
 // that draws nothing never shows the board of the one before. Wine's
 // PrintWindow has a window of this process draw its client area only, and
-// ColourWindow draws nothing for it.
+// ColourWindow draws nothing for it. On Windows PrintWindow is the default
+// capture, and draws the whole window, client area included
+// (CapturesTheWholeWindowWithItsFrame): there this capture draws it all.
 TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "needs Wine's PrintWindow, which leaves the client area of a window that does not "
+                        "answer WM_PRINTCLIENT undrawn";
+    }
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
     const POINT offset = window.ClientOffset();

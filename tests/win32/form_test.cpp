@@ -8,7 +8,9 @@
 
 #include "app/application_win.h"
 #include "app/form1_win.h"
+#include "platform/desktop_win.h"
 #include "test_support_win.h"
+#include "tests/support/screen_win.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 
@@ -261,17 +263,35 @@ TEST_F(FormTest, ResizingOrMaximisingMovesNoControl) {
 }
 
 // One run against a game window of no tile colours: one capture, then the
-// run ends silently. The game lies clear of the main window, as the capture
-// under Wine copies the screen.
+// run ends silently. The game lies at the screen's right edge. Under Wine the
+// capture copies the screen, so there the game must lie clear of the main
+// window and be on the screen before the run; PrintWindow has the game draw
+// itself, so elsewhere it may lie behind the main window, as on a screen too
+// small for the two side by side it must.
 TEST_F(FormTest, CaptureShowsBeneathTheControlsAndScrollsWithTheContent) {
-    const test::SolidWindow game(L"Macromedia Flash Player 8", Magenta, 915, 0, 680, 450);
-    ASSERT_TRUE(test::WaitUntil([&] {
-        const WindowDc screen(nullptr);
-        return GetPixel(screen.Get(), 915 + 300, 200) == Magenta;
-    }));
+    constexpr int GameWidth = 680;
+    constexpr int GameHeight = 450;
+    constexpr int MainWindowRight = 211 + 701;
+    const POINT place = test::AtRightEdge(GameWidth, 0);
+    const bool screenCopy = DefaultCaptureMethod() == CaptureMethod::ScreenCopy;
+    if (screenCopy && place.x < MainWindowRight) {
+        GTEST_SKIP() << "under Wine the game, " << GameWidth << " wide, must lie right of the main window "
+                     << "(x = " << MainWindowRight
+                     << "), and the screen ends at x = " << test::WorkArea().right;
+    }
+    const test::SolidWindow game(L"Macromedia Flash Player 8", Magenta, place.x, place.y, GameWidth,
+                                 GameHeight);
+    if (screenCopy) {
+        ASSERT_TRUE(test::WaitUntil([&] {
+            const WindowDc screen(nullptr);
+            return GetPixel(screen.Get(), place.x + 300, place.y + 200) == Magenta;
+        }));
+    } else {
+        SetWindowPos(form.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     POINT client{0, 0};
     ClientToScreen(game.Handle(), &client);
-    const POINT offset{client.x - 915, client.y - 0};
+    const POINT offset{client.x - place.x, client.y - place.y};
 
     SendMessageW(Button1(), BM_CLICK, 0, 0);
     UpdateWindow(form.Handle());
@@ -297,7 +317,7 @@ TEST_F(FormTest, CaptureShowsBeneathTheControlsAndScrollsWithTheContent) {
     GetClientRect(form.Handle(), &clientArea);
     // The content reaches to Memo1's right edge (689) and the picture's bottom (8 + 450).
     EXPECT_EQ(scrolled.x, 689 - clientArea.right);
-    EXPECT_EQ(scrolled.y, 8 + 450 - clientArea.bottom);
+    EXPECT_EQ(scrolled.y, 8 + GameHeight - clientArea.bottom);
     EXPECT_EQ(RectIn(form.Handle(), Button1()),
               (RECT{528 - scrolled.x, 8 - scrolled.y, 665 - scrolled.x, 41 - scrolled.y}));
     UpdateWindow(form.Handle());
