@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/screen_win.h"
 #include "win32/handles_win.h"
 
 namespace cornerbot {
@@ -26,10 +27,16 @@ constexpr LRESULT PingAnswer = 42;
 constexpr UINT DestructorRan = 0x10000;
 constexpr UINT NoMessage = 0x10001;
 
-// Where the test's top-level windows open: on the 1600 × 1000 test screen,
-// clear of where cornerbot's main window opens (211, 125, 701 × 411).
-constexpr int Left = 1300;
-constexpr int Top = 800;
+// Where the test's top-level windows open: at the bottom right of the
+// screen, whatever its size, clear of where cornerbot's main window opens
+// (211, 125, 701 × 411) on a screen wider than 1024 pixels.
+constexpr int WindowWidth = 200;
+constexpr int WindowHeight = 100;
+
+POINT BottomRight() {
+    const RECT area = test::WorkArea();
+    return test::AtRightEdge(WindowWidth, area.bottom - area.top - WindowHeight);
+}
 
 enum class Failure {
     StdException,  // a std::runtime_error
@@ -107,9 +114,10 @@ public:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = className;
+        const POINT at = BottomRight();
         return RegisterWindowClass(windowClass) &&
-               Create(0, className, L"window test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Left, Top, 200, 100,
-                      nullptr, GetModuleHandleW(nullptr)) != nullptr;
+               Create(0, className, L"window test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, at.x, at.y, WindowWidth,
+                      WindowHeight, nullptr, GetModuleHandleW(nullptr)) != nullptr;
     }
 
 private:
@@ -362,8 +370,9 @@ TEST(SubclassControl, DropsTheMessageAHandlerThrowsAtReportsItAndGoesOn) {
         for (const Failure failure : {Failure::StdException, Failure::Foreign}) {
             SCOPED_TRACE(testing::Message() << controlCase.name << ", " << NameOf(failure));
             const ReportRecorder recorder;
-            const UniqueWindow button(CreateWindowExW(0, L"BUTTON", L"Go", WS_POPUP | BS_PUSHBUTTON, Left,
-                                                      Top, 80, 30, nullptr, nullptr,
+            const POINT at = BottomRight();
+            const UniqueWindow button(CreateWindowExW(0, L"BUTTON", L"Go", WS_POPUP | BS_PUSHBUTTON, at.x,
+                                                      at.y, 80, 30, nullptr, nullptr,
                                                       GetModuleHandleW(nullptr), nullptr));
             ASSERT_TRUE(button);
             controlPlan = {controlCase.message, failure};
