@@ -197,19 +197,20 @@ TEST(WindowBase, DropsTheMessageAHandlerThrowsAtReportsItAndGoesOn) {
 
 // A creation whose handler throws fails; the object is cut loose, and the
 // next window of the class is made as ever.
-struct CreationCase {
+// A message a handler throws at, and how the report writes its number.
+struct MessageCase {
     const char* name;
     UINT message;
     const wchar_t* number;
 };
 
-const CreationCase CreationCases[] = {
+const MessageCase CreationCases[] = {
     {"WM_NCCREATE", WM_NCCREATE, L"0x0081"},
     {"WM_CREATE", WM_CREATE, L"0x0001"},
 };
 
 TEST(WindowBase, ACreationWhoseHandlerThrowsFailsAndTheNextOneIsMade) {
-    for (const CreationCase& creationCase : CreationCases) {
+    for (const MessageCase& creationCase : CreationCases) {
         for (const Failure failure : {Failure::StdException, Failure::Foreign}) {
             SCOPED_TRACE(testing::Message() << creationCase.name << ", " << NameOf(failure));
             const ReportRecorder recorder;
@@ -354,19 +355,13 @@ LRESULT ThrowingControlHandler(WNDPROC classProcedure,
 
 using UniqueWindow = UniqueHandle<HWND, &DestroyWindow>;
 
-struct ControlCase {
-    const char* name;
-    UINT message;
-    const wchar_t* number;
-};
-
-const ControlCase ControlCases[] = {
+const MessageCase ControlCases[] = {
     {"a message of the program's", Ping, L"0x8001"},
     {"a message of the button's own", WM_GETTEXTLENGTH, L"0x000E"},
 };
 
 TEST(SubclassControl, DropsTheMessageAHandlerThrowsAtReportsItAndGoesOn) {
-    for (const ControlCase& controlCase : ControlCases) {
+    for (const MessageCase& controlCase : ControlCases) {
         for (const Failure failure : {Failure::StdException, Failure::Foreign}) {
             SCOPED_TRACE(testing::Message() << controlCase.name << ", " << NameOf(failure));
             const ReportRecorder recorder;
