@@ -110,10 +110,17 @@ TAnswer Win32Desktop::AskWindow(WindowHandle window) {
 
 // The surface is made anew only when its size changes: the grey fill first,
 // so that what this capture does not draw never shows an earlier one's board.
-std::optional<TSurfaceView> Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
+bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
+    // A surface that cannot be made anew throws and keeps the old one, with
+    // the capture it holds; from here on it holds none until this capture
+    // has succeeded.
     surface_.Resize(width, height);
+    holdsCapture_ = false;
     if (surface_.Dc() == nullptr) {
-        return surface_.View();
+        // A window of no size draws nothing; every sample point lies beyond
+        // the empty surface.
+        holdsCapture_ = true;
+        return true;
     }
     surface_.FillGrey();
     BOOL drawn = FALSE;
@@ -135,10 +142,15 @@ std::optional<TSurfaceView> Win32Desktop::CaptureWindow(WindowHandle window, int
     GdiFlush();
     // Wine gives a window that has gone a DC of the screen, and copies from
     // it: what it drew is not the game's.
-    if (!drawn || !IsWindow(ToHwnd(window))) {
+    holdsCapture_ = drawn && IsWindow(ToHwnd(window));
+    return holdsCapture_;
+}
+
+std::optional<BoardColors> Win32Desktop::SampleCapture() {
+    if (!holdsCapture_) {
         return std::nullopt;
     }
-    return surface_.View();
+    return SampleBoard(surface_.View());
 }
 
 // WindowFromPoint passes over hidden and disabled windows and those that let

@@ -42,7 +42,8 @@ public:
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
-    std::optional<TSurfaceView> CaptureWindow(WindowHandle window, int width, int height) override;
+    bool CaptureWindow(WindowHandle window, int width, int height) override;
+    std::optional<BoardColors> SampleCapture() override;
     WindowHandle WindowAt(TPoint point) override;
     void MoveCursor(int x, int y) override;
     std::optional<TPoint> CursorPosition() override;
@@ -56,6 +57,9 @@ private:
     CaptureSurface& surface_;
     CaptureMethod method_;
     InputCalls input_;
+    // Whether the surface holds a capture: from a capture that succeeded to
+    // the start of the next one.
+    bool holdsCapture_ = false;
 };
 
 }  // namespace cornerbot

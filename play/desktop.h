@@ -52,12 +52,18 @@ public:
     virtual TAnswer AskWindow(WindowHandle window) = 0;
 
     // Makes the capture surface width × height pixels (anew when its size
-    // differs), fills it grey, draws the whole window into it with the
-    // window's outer top-left corner at (0, 0), and returns a view of its
-    // pixels; what the window does not draw stays grey. The view stays valid
-    // until the next capture. nullopt when the system could not capture the
-    // window at all, as when it has gone.
-    virtual std::optional<TSurfaceView> CaptureWindow(WindowHandle window, int width, int height) = 0;
+    // differs, which frees the old pixels), fills it grey and draws the whole
+    // window into it with the window's outer top-left corner at (0, 0); what
+    // the window does not draw stays grey. False when the system could not
+    // capture the window at all, as when it has gone: the surface then holds
+    // no capture until the next one succeeds.
+    virtual bool CaptureWindow(WindowHandle window, int width, int height) = 0;
+
+    // The colours of the cells' sample points in the capture surface as it is
+    // now, InvalidColor beyond its size: a copy, whichever capture (of this
+    // run or of a run nested in it) made the surface. nullopt when it holds
+    // no capture: none has been made, or the last one failed.
+    virtual std::optional<BoardColors> SampleCapture() = 0;
 
     // The top-level window (a child's root ancestor) that lies at the screen
     // point, the desktop's own where no other does; 0 off the screen.

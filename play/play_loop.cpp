@@ -18,15 +18,26 @@ namespace cornerbot {
 
 namespace {
 
-constexpr std::string_view GameMissingText = "没有找到Flash，请启动";
 constexpr std::string_view NoMoveText = "找不到！";
-constexpr std::string_view GameMovedText = "Flash窗口已移动，已停止";
-constexpr std::string_view GameCoveredText = "Flash窗口被遮挡，已停止";
-constexpr std::string_view MouseMovedText = "鼠标被移动，已停止";
-constexpr std::string_view NoAnswerText = "Flash没有响应，已停止";
 
 bool Contains(const TRect& rect, TPoint point) {
     return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
+}
+
+RunEnd EndOfKind(RunEndKind kind) {
+    RunEnd end;
+    end.kind = kind;
+    return end;
+}
+
+// The run's end a step came to; nullopt when the step found what it looked
+// for or only ended the turn.
+template <typename Step>
+std::optional<RunEnd> EndOf(const Step& step) {
+    if (const RunEnd* end = std::get_if<RunEnd>(&step)) {
+        return *end;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,12 +60,12 @@ std::string LogLineOf(const TRect& foundRect) {
 
 PlayLoop::PlayLoop(Desktop& desktop, MainWindow& mainWindow) : desktop_(desktop), mainWindow_(mainWindow) {}
 
-void PlayLoop::Play() {
+std::optional<RunEnd> PlayLoop::Play() {
     // Queued presses of "Go" nest runs all at once; past a depth the system
     // has no more room for nested window procedures, and at a few hundred
     // the thread's stack would run out.
     if (stopping_ || runDepth_ >= MaxRunDepth) {
-        return;
+        return std::nullopt;
     }
     struct DepthGuard {
         int& depth;
@@ -69,126 +80,233 @@ void PlayLoop::Play() {
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
     } guard(runDepth_, stopping_);
+    const int depth = runDepth_;
     // The user pressed "Go", with the mouse perhaps: the cursor may be
     // anywhere now.
     cursorLeftAt_.reset();
     // A failure of the platform ends this run only: when it is nested, the
     // outer run goes on from the message point that started it.
+    RunEnd end;
     try {
-        Run();
+        if (observer_ != nullptr) {
+            observer_->RunBegan(depth);
+        }
+        end = Run();
+        if (observer_ != nullptr) {
+            observer_->RunEnded(depth, end);
+        }
+        Show(end);
     } catch (const std::exception& e) {
-        TellError(e.what());
+        end = EndOfKind(RunEndKind::PlatformError);
+        end.error = e.what();
     } catch (...) {
-        TellError("Unknown exception");
+        end = EndOfKind(RunEndKind::PlatformError);
+        end.error = "Unknown exception";
+    }
+    if (end.kind == RunEndKind::PlatformError) {
+        if (observer_ != nullptr) {
+            observer_->RunEnded(depth, end);
+        }
+        TellError(end.error);
+    }
+    return end;
+}
+
+RunEnd PlayLoop::Run() {
+    RunState run;
+    for (;;) {
+        if (std::optional<RunEnd> end = PlayTurn(run)) {
+            return *end;
+        }
     }
 }
 
-void PlayLoop::Run() {
-    // The run's last move; empty until a search of this run has succeeded.
-    std::optional<TRect> foundRect;
-    while (PlayTurn(foundRect)) {
+// One turn; the run's end when the run ends with it.
+std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
+    if (observer_ != nullptr) {
+        observer_->TurnBegan(runDepth_);
     }
+    const Step<GameInView> look = LookAtGame();
+    if (!std::holds_alternative<GameInView>(look)) {
+        return EndOf(look);
+    }
+    const GameInView& game = std::get<GameInView>(look);
+    if (std::optional<RunEnd> end = AtMessagePoint()) {
+        return end;
+    }
+    const Step<TBoard> reading = ReadLatestCapture(game);
+    if (!std::holds_alternative<TBoard>(reading)) {
+        return EndOf(reading);
+    }
+    const Step<TRect> choice = ChooseMove(run);
+    if (!std::holds_alternative<TRect>(choice)) {
+        return EndOf(choice);
+    }
+    const TRect& move = std::get<TRect>(choice);
+    if (std::optional<RunEnd> end = MouseTakenBack(std::nullopt)) {
+        return end;
+    }
+    mainWindow_.AppendLogLine(LogLineOf(move));
+    if (std::optional<RunEnd> end = PlayMove(game, move)) {
+        return end;
+    }
+    return AtMessagePoint();
 }
 
-// One turn; false when the run ends with it.
-bool PlayLoop::PlayTurn(std::optional<TRect>& foundRect) {
-    const WindowHandle window = desktop_.FindWindowByTitle(GameWindowTitle);
-    if (window == 0) {
-        Tell(GameMissingText);
-        return false;
+// Finds the game window, measures it, makes sure it can be captured and
+// captures it into the picture.
+PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame() {
+    GameSeen seen;
+    Step<GameInView> look = LookAtGame(seen);
+    if (observer_ != nullptr) {
+        observer_->GameLookedAt(seen);
+    }
+    return look;
+}
+
+PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
+    seen.window = desktop_.FindWindowByTitle(GameWindowTitle);
+    if (seen.window == 0) {
+        return EndOfKind(RunEndKind::GameMissing);
     }
     // The game window may close between its lookup and its measuring; the
     // run then ends as the next lookup would have ended it.
-    const std::optional<TRect> windowRect = desktop_.MeasureWindow(window);
-    if (!windowRect) {
-        Tell(GameMissingText);
-        return false;
+    seen.windowRect = desktop_.MeasureWindow(seen.window);
+    if (!seen.windowRect) {
+        return EndOfKind(RunEndKind::GameMissing);
     }
     // A minimised game shows no board: the run ends as at any board that is
     // not full, without a capture of its 160 × 28 caption.
-    if (desktop_.IsMinimized(window)) {
-        return false;
+    seen.minimized = desktop_.IsMinimized(seen.window);
+    if (seen.minimized) {
+        return EndOfKind(RunEndKind::Minimized);
     }
     // A capture waits for the game's thread on Windows: a hung game would
     // hang cornerbot with it.
-    switch (desktop_.AskWindow(window)) {
+    seen.answer = desktop_.AskWindow(seen.window);
+    switch (*seen.answer) {
         case TAnswer::Answered:
             break;
         case TAnswer::NoAnswer:
-            Stop(NoAnswerText);
-            return false;
+            return EndOfKind(RunEndKind::NotAnswering);
         case TAnswer::Gone:
-            Tell(GameMissingText);
-            return false;
+            return EndOfKind(RunEndKind::GameMissing);
     }
     // The surface takes the window's size of this turn, so a first capture
     // of a small window does not spoil every later run, and a window that
     // has grown is captured whole, up to the largest surface.
-    const int width = std::min(windowRect->Right - windowRect->Left, MaxCaptureSide);
-    const int height = std::min(windowRect->Bottom - windowRect->Top, MaxCaptureSide);
-    mainWindow_.SetPictureSize(width, height);
-    const std::optional<TSurfaceView> capture = desktop_.CaptureWindow(window, width, height);
-    if (!capture) {
-        Tell(GameMissingText);
-        return false;
+    const TRect& rect = *seen.windowRect;
+    seen.captureWidth = std::min(rect.Right - rect.Left, MaxCaptureSide);
+    seen.captureHeight = std::min(rect.Bottom - rect.Top, MaxCaptureSide);
+    mainWindow_.SetPictureSize(seen.captureWidth, seen.captureHeight);
+    seen.captured = desktop_.CaptureWindow(seen.window, seen.captureWidth, seen.captureHeight);
+    if (!seen.captured) {
+        return EndOfKind(RunEndKind::GameMissing);
     }
-    latestCapture_ = *capture;
     mainWindow_.RepaintPicture();
-
-    mainWindow_.DispatchMessages();
-    if (stopping_) {
-        return false;
-    }
-    // A run nested in the message point above may have captured since: the
-    // board is read from the surface as the latest capture left it.
-    ReadBoard(latestCapture_, board_);
-    if (BoardHasEmptyCell(board_)) {
-        // Where another window lies over the game, the screen copy shows it
-        // (or black) instead of the tiles: say so rather than end silently.
-        if (EmptyCellCovered(window, *windowRect)) {
-            Stop(GameCoveredText);
-        }
-        return false;
-    }
-    if (const std::optional<TRect> found = FindRectangle(board_)) {
-        foundRect = found;
-    } else {
-        Tell(NoMoveText);
-        // With no earlier move in this run there is nothing to play again;
-        // a run nested in the box's own message loop may have stopped play.
-        if (!foundRect || stopping_) {
-            return false;
-        }
-    }
-    if (!MouseLeftAlone()) {
-        return false;
-    }
-    mainWindow_.AppendLogLine(LogLineOf(*foundRect));
-    if (!PlayMove(window, *foundRect, *windowRect)) {
-        return false;
-    }
-
-    mainWindow_.DispatchMessages();
-    return !stopping_;
+    return GameInView{seen.window, rect};
 }
 
-// The four clicks with their pauses; false when play stopped before one.
-bool PlayLoop::PlayMove(WindowHandle window, const TRect& foundRect, const TRect& windowRect) {
+// A message point: the waiting window messages are dispatched, and a press
+// of "Go" among them runs a nested run to its end in here.
+std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
+    mainWindow_.DispatchMessages();
+    if (stopping_) {
+        return EndOfKind(RunEndKind::StoppedByOtherRun);
+    }
+    return std::nullopt;
+}
+
+// Reads Board from the surface as it is now: a run nested in the message
+// point before may have captured since, and its capture is the latest.
+PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
+    const std::optional<BoardColors> colors = desktop_.SampleCapture();
+    if (!colors) {
+        // A nested run's capture failed and left nothing to read: the game
+        // may have gone meanwhile, or the system ran short.
+        if (!desktop_.MeasureWindow(game.window)) {
+            return EndOfKind(RunEndKind::GameMissing);
+        }
+        return TurnOver{};
+    }
+    ReadBoard(*colors, board_);
+    if (observer_ != nullptr) {
+        observer_->BoardRead(*colors, board_);
+    }
+    if (!BoardHasEmptyCell(board_)) {
+        return board_;
+    }
+    // Where another window lies over the game, the screen copy shows it
+    // (or black) instead of the tiles: say so rather than end silently.
+    if (std::optional<RunEnd> covered = EmptyCellCovered(game)) {
+        return *covered;
+    }
+    RunEnd end = EndOfKind(RunEndKind::BoardNotFull);
+    for (int row = 1; row <= BoardSize && !end.cell; ++row) {
+        for (int column = 1; column <= BoardSize && !end.cell; ++column) {
+            if (CellAt(board_, column, row) == 0) {
+                end.cell = Cell{column, row};
+                end.color = (*colors)[row - 1][column - 1];
+            }
+        }
+    }
+    return end;
+}
+
+// The move of this turn: the search's, or when it finds none after "找不到！"
+// the run's last move again.
+PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
+    const std::optional<TRect> found = FindRectangle(board_);
+    if (found) {
+        run.lastMove = found;
+    } else {
+        Tell(NoMoveText);
+    }
+    if (observer_ != nullptr) {
+        observer_->MoveChosen(found, run.lastMove);
+    }
+    if (found) {
+        return *found;
+    }
+    // With no earlier move in this run there is nothing to play again.
+    if (!run.lastMove) {
+        return EndOfKind(RunEndKind::NoMove);
+    }
+    // A run nested in the box's own message loop may have stopped play.
+    if (stopping_) {
+        return EndOfKind(RunEndKind::StoppedByOtherRun);
+    }
+    return *run.lastMove;
+}
+
+// The four clicks with their pauses, each only where it is sure to land on
+// the game; the run's end when play stopped before one.
+std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& move) {
     struct Corner {
         int column;
         int row;
         std::uint32_t pause;
     };
     const Corner corners[] = {
-        {foundRect.Left, foundRect.Top, CornerPause},
-        {foundRect.Right, foundRect.Top, CornerPause},
-        {foundRect.Left, foundRect.Bottom, CornerPause},
-        {foundRect.Right, foundRect.Bottom, MovePause},
+        {move.Left, move.Top, CornerPause},
+        {move.Right, move.Top, CornerPause},
+        {move.Left, move.Bottom, CornerPause},
+        {move.Right, move.Bottom, MovePause},
     };
     for (const Corner& corner : corners) {
-        const TPoint point = CellToScreen(corner.column, corner.row, windowRect);
-        if (!MouseLeftAlone() || !GameTakesClickAt(window, windowRect, point)) {
-            return false;
+        const TPoint point = CellToScreen(corner.column, corner.row, game.windowRect);
+        std::optional<RunEnd> refused = MouseTakenBack(point);
+        if (!refused) {
+            refused = GameRefusesClickAt(game, point);
+        }
+        if (refused) {
+            if (observer_ != nullptr) {
+                observer_->ClickChecked({point, refused->windowThere, false, false});
+            }
+            return refused;
+        }
+        if (observer_ != nullptr) {
+            observer_->ClickChecked({point, game.window, true, true});
         }
         ClickAt(desktop_, point.x, point.y);
         // Read back: the system clamps a point beyond the screen's edge, and
@@ -196,72 +314,91 @@ bool PlayLoop::PlayMove(WindowHandle window, const TRect& foundRect, const TRect
         cursorLeftAt_ = desktop_.CursorPosition().value_or(point);
         desktop_.Pause(corner.pause);
     }
-    return true;
+    return std::nullopt;
 }
 
-// False, after stopping play, when the cursor is no longer where cornerbot
-// left it: the user has taken the mouse back.
-bool PlayLoop::MouseLeftAlone() {
+// MouseMoved when the cursor is no longer where cornerbot left it: the user
+// has taken the mouse back. nextClick: the click it comes before, if any.
+std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) {
     if (!cursorLeftAt_) {
-        return true;
+        return std::nullopt;
     }
     const std::optional<TPoint> cursor = desktop_.CursorPosition();
-    if (!cursor || std::abs(cursor->x - cursorLeftAt_->x) > CursorSlack ||
-        std::abs(cursor->y - cursorLeftAt_->y) > CursorSlack) {
-        Stop(MouseMovedText);
-        return false;
+    if (cursor && std::abs(cursor->x - cursorLeftAt_->x) <= CursorSlack &&
+        std::abs(cursor->y - cursorLeftAt_->y) <= CursorSlack) {
+        return std::nullopt;
     }
-    return true;
+    RunEnd end = EndOfKind(RunEndKind::MouseMoved);
+    end.point = nextClick;
+    end.cursor = cursor;
+    end.cursorLeftAt = cursorLeftAt_;
+    return end;
 }
 
-// False, after stopping play, unless a click at point lands on the game
-// window where this turn measured it.
-bool PlayLoop::GameTakesClickAt(WindowHandle window, const TRect& windowRect, TPoint point) {
-    const std::optional<TRect> now = desktop_.MeasureWindow(window);
+// Why a click at point would not land on the game window where this turn
+// measured it; nullopt when it would.
+std::optional<RunEnd> PlayLoop::GameRefusesClickAt(const GameInView& game, TPoint point) {
+    const std::optional<TRect> now = desktop_.MeasureWindow(game.window);
     if (!now) {
-        Stop(GameMissingText);
-        return false;
+        RunEnd end = EndOfKind(RunEndKind::GameClosedBeforeClick);
+        end.point = point;
+        return end;
     }
-    if (*now != windowRect) {
-        Stop(GameMovedText);
-        return false;
+    if (*now != game.windowRect) {
+        RunEnd end = EndOfKind(RunEndKind::GameMoved);
+        end.point = point;
+        end.windowNow = now;
+        end.windowMeasured = game.windowRect;
+        return end;
     }
-    if (desktop_.WindowAt(point) != window) {
-        Stop(GameCoveredText);
-        return false;
+    const WindowHandle there = desktop_.WindowAt(point);
+    if (there != game.window) {
+        RunEnd end = EndOfKind(RunEndKind::Covered);
+        end.point = point;
+        end.windowThere = there;
+        return end;
     }
-    return true;
+    return std::nullopt;
 }
 
-// Whether a cell that read as no tile has its sample point, on the screen and
-// inside the game window, under another window.
-bool PlayLoop::EmptyCellCovered(WindowHandle window, const TRect& windowRect) {
+// Covered when a cell that read as no tile has its sample point, on the
+// screen and inside the game window, under another window.
+std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game) const {
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
             if (CellAt(board_, column, row) != 0) {
                 continue;
             }
-            const TPoint point = CellToScreen(column, row, windowRect);
-            if (!Contains(windowRect, point)) {
+            const TPoint point = CellToScreen(column, row, game.windowRect);
+            if (!Contains(game.windowRect, point)) {
                 continue;
             }
             const WindowHandle there = desktop_.WindowAt(point);
-            if (there != 0 && there != window) {
-                return true;
+            if (there != 0 && there != game.window) {
+                RunEnd end = EndOfKind(RunEndKind::Covered);
+                end.cell = Cell{column, row};
+                end.point = point;
+                end.windowThere = there;
+                return end;
             }
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-// Ends every run under way. Presses of "Go" made until the message has been
-// closed are the user's from before they knew play had stopped: they are
-// dropped, those waiting in the queue here and those arriving meanwhile
-// when they reach Play.
-void PlayLoop::Stop(std::string_view text) {
-    stopping_ = true;
-    Tell(text);
-    mainWindow_.DropWaitingPresses();
+// The one place an end becomes what the user sees. A stop ends every run
+// under way. Presses of "Go" made until its message has been closed are the
+// user's from before they knew play had stopped: they are dropped, those
+// waiting in the queue here and those arriving meanwhile when they reach
+// Play.
+void PlayLoop::Show(const RunEnd& end) {
+    if (StopsPlay(end.kind)) {
+        stopping_ = true;
+        Tell(MessageOf(end.kind));
+        mainWindow_.DropWaitingPresses();
+    } else if (!MessageOf(end.kind).empty()) {
+        Tell(MessageOf(end.kind));
+    }
 }
 
 // Once the user has asked to close the main window, the run's message boxes

@@ -22,7 +22,18 @@ TColor PixelAt(const TSurfaceView& surface, int x, int y) {
 // colour with its kind (at first the invalid colour), so a slot whose colour
 // matches needs no other check, and two colours that share a slot only cost
 // a classification more.
-void ReadBoard(const TSurfaceView& surface, TBoard& board) {
+BoardColors SampleBoard(const TSurfaceView& surface) {
+    BoardColors colors{};
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            colors[row - 1][column - 1] =
+                PixelAt(surface, FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1));
+        }
+    }
+    return colors;
+}
+
+void ReadBoard(const BoardColors& colors, TBoard& board) {
     struct Classified {
         TColor color;
         TTileKind kind;
@@ -32,9 +43,7 @@ void ReadBoard(const TSurfaceView& surface, TBoard& board) {
     classified.fill({InvalidColor, TileKindOf(InvalidColor)});
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            const int x = FirstCellX + CellPitch * (column - 1);
-            const int y = FirstCellY + CellPitch * (row - 1);
-            const TColor color = PixelAt(surface, x, y);
+            const TColor color = colors[row - 1][column - 1];
             // Fibonacci hashing: the top bits of the product mix all of the colour's.
             Classified& slot = classified[(color * 0x9E3779B1u) >> (32 - SlotBits)];
             if (slot.color != color) {
@@ -43,6 +52,10 @@ void ReadBoard(const TSurfaceView& surface, TBoard& board) {
             CellAt(board, column, row) = slot.kind;
         }
     }
+}
+
+void ReadBoard(const TSurfaceView& surface, TBoard& board) {
+    ReadBoard(SampleBoard(surface), board);
 }
 
 bool BoardHasEmptyCell(const TBoard& board) {

@@ -41,6 +41,15 @@ struct TSurfaceView {
 // The pixel at (x, y) as a TColor, or InvalidColor outside the surface.
 TColor PixelAt(const TSurfaceView& surface, int x, int y);
 
+// The colour of each cell's one sample pixel, laid out as TBoard: a copy, so
+// that it outlives the surface it was read from.
+using BoardColors = std::array<std::array<TColor, BoardSize>, BoardSize>;
+
+BoardColors SampleBoard(const TSurfaceView& surface);
+
+// Sets every cell of board to the tile kind of its colour.
+void ReadBoard(const BoardColors& colors, TBoard& board);
+
 // Sets every cell of board to the tile kind of its one sample pixel.
 void ReadBoard(const TSurfaceView& surface, TBoard& board);
 

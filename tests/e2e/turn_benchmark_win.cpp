@@ -62,14 +62,15 @@ int Run(int iterations) {
             return 1;
         }
         const auto captureStart = Clock::now();
-        const std::optional<TSurfaceView> view =
+        const bool captured =
             desktop.CaptureWindow(window, rect->Right - rect->Left, rect->Bottom - rect->Top);
         const auto captureEnd = Clock::now();
-        if (!view) {
+        const std::optional<BoardColors> colors = desktop.SampleCapture();
+        if (!captured || !colors) {
             std::fprintf(stderr, "the game window went\n");
             return 1;
         }
-        ReadBoard(*view, board);
+        ReadBoard(*colors, board);
         if (!BoardHasEmptyCell(board)) {
             ++boardsRead;
             static_cast<void>(FindRectangle(board));

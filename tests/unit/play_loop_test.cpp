@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <initializer_list>
+#include <cstdint>
+#include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -16,13 +18,22 @@
 #include "search/rect_search.h"
 
 namespace cornerbot {
+
+// Failing cases name an end by its words, not by its number.
+void PrintTo(RunEndKind kind, std::ostream* os) {
+    *os << NameOf(kind);
+}
+
 namespace {
 
+using testing::Click;
 using testing::ColorOfKind;
 using testing::GameWindow;
 using testing::Kinds;
+using testing::Moment;
 using testing::ScriptedPlatform;
-using Events = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+using Ends = std::vector<RunEndKind>;
 
 // No four cells of one kind at the corners of any rectangle the search tries.
 const Kinds NoRectangle = {
@@ -47,15 +58,22 @@ constexpr WindowHandle Handle = 7;
 // The game window's outer rectangle: top-left at (100, 50), 300 × 400.
 constexpr TRect Home{100, 50, 400, 450};
 constexpr TRect Away{500, 300, 800, 700};
+constexpr TPoint CursorAtStart{960, 540};
 
-const std::string Lookup = "FindWindowByTitle Macromedia Flash Player 8";
-const std::string GameMissingMessage = "ShowMessage 没有找到Flash，请启动";
-const std::string NoMoveMessage = "ShowMessage 找不到！";
+constexpr std::string_view GameMissingText = "没有找到Flash，请启动";
+constexpr std::string_view NoMoveText = "找不到！";
 constexpr std::string_view GameMovedText = "Flash窗口已移动，已停止";
 constexpr std::string_view GameCoveredText = "Flash窗口被遮挡，已停止";
 constexpr std::string_view MouseMovedText = "鼠标被移动，已停止";
 constexpr std::string_view NoAnswerText = "Flash没有响应，已停止";
-constexpr std::string_view GameMissingText = "没有找到Flash，请启动";
+constexpr TColor Grey = MakeColor(128, 128, 128);
+
+std::string Message(std::string_view text) {
+    return "message: " + std::string(text);
+}
+std::string Error(std::string_view text) {
+    return "error: " + std::string(text);
+}
 
 TBoard BoardOf(const Kinds& kinds) {
     TBoard board{};
@@ -67,81 +85,103 @@ TBoard BoardOf(const Kinds& kinds) {
     return board;
 }
 
-Events Concat(std::initializer_list<Events> parts) {
-    Events all;
-    for (const Events& part : parts) {
+// The move 4 6 5 7 of a window at Home and at Away.
+constexpr std::array<TPoint, 4> Corners46AtHome = {{{215, 269}, {243, 269}, {215, 297}, {243, 297}}};
+constexpr std::array<TPoint, 4> Corners46Away = {{{615, 519}, {643, 519}, {615, 547}, {643, 547}}};
+constexpr std::array<TPoint, 4> WholeBoardAtHome = {{{131, 129}, {383, 129}, {131, 381}, {383, 381}}};
+
+// The clicks of a move at its four corners, in the order given, with the
+// pauses that follow them; count cuts it short where play stopped.
+std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
+    const std::uint32_t pauses[] = {CornerPause, CornerPause, CornerPause, MovePause};
+    std::vector<Click> clicks;
+    for (int i = 0; i < count; ++i) {
+        clicks.push_back({corners[i], pauses[i]});
+    }
+    return clicks;
+}
+
+// The clicks of count corners of Block46 at Home, move after move.
+std::vector<Click> MovesAtHome(int count) {
+    std::vector<Click> clicks;
+    for (int i = 0; i < count; ++i) {
+        clicks.push_back(MoveAt(Corners46AtHome)[i % 4]);
+    }
+    return clicks;
+}
+
+std::vector<Click> Concat(std::initializer_list<std::vector<Click>> parts) {
+    std::vector<Click> all;
+    for (const std::vector<Click>& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;
 }
 
-// Steps 1 to 6 of a turn: the window found, measured, asked whether it
-// answers, captured and shown, and the first message point.
-Events TurnStart(int width, int height) {
-    const std::string size = std::to_string(width) + ' ' + std::to_string(height);
-    return {Lookup,           "MeasureWindow 7",        "IsMinimized 7",
-            "AskWindow 7",    "SetPictureSize " + size, "CaptureWindow 7 " + size,
-            "RepaintPicture", "DispatchMessages"};
+std::string Describe(const Click& click) {
+    std::ostringstream text;
+    text << "(" << click.point.x << ", " << click.point.y << ") with " << click.pauseAfter << " ms after it";
+    return text.str();
 }
 
-// What comes before each click: the cursor compared with where cornerbot
-// left it (once it knows), the window measured again and the window at the
-// click point asked for.
-Events ClickChecks(TPoint click, bool cursorKnown) {
-    Events events;
-    if (cursorKnown) {
-        events.push_back("CursorPosition");
+// The clicks the game received against those expected, and where they first
+// differ: "click 3 at (215, 297) with 200 ms after it, expected (243, 297)
+// with 200 ms after it".
+::testing::AssertionResult SameClicks(const std::vector<Click>& actual, const std::vector<Click>& expected) {
+    for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            return ::testing::AssertionFailure() << "click " << i + 1 << " at " << Describe(actual[i])
+                                                 << ", expected " << Describe(expected[i]);
+        }
     }
-    events.insert(events.end(),
-                  {"MeasureWindow 7", "WindowAt " + std::to_string(click.x) + ' ' + std::to_string(click.y)});
-    return events;
-}
-
-// One click and the cursor read back.
-Events Click(TPoint click) {
-    return {"MoveCursor " + std::to_string(click.x) + ' ' + std::to_string(click.y), "PressLeftButton",
-            "ReleaseLeftButton", "CursorPosition"};
-}
-
-// Steps 10 to 12: the log line, the four clicks with their checks and pauses,
-// and the second message point. cursorKnown: whether the run knows where it
-// left the cursor when the move begins (not at its first move, nor after a
-// message box).
-Events Move(const std::string& logLine, const std::array<TPoint, 4>& clicks, bool cursorKnown) {
-    Events events;
-    if (cursorKnown) {
-        events.push_back("CursorPosition");
+    if (actual.size() > expected.size()) {
+        return ::testing::AssertionFailure()
+               << actual.size() << " clicks, expected " << expected.size()
+               << "; the first one too many: " << Describe(actual[expected.size()]);
     }
-    events.push_back("AppendLogLine " + logLine);
-    const char* const pauses[] = {"Pause 200", "Pause 200", "Pause 200", "Pause 2000"};
-    for (int i = 0; i < 4; ++i) {
-        events =
-            Concat({events, ClickChecks(clicks[i], cursorKnown || i > 0), Click(clicks[i]), {pauses[i]}});
+    if (actual.size() < expected.size()) {
+        return ::testing::AssertionFailure()
+               << actual.size() << " clicks, expected " << expected.size()
+               << "; the first one missing: " << Describe(expected[actual.size()]);
     }
-    events.push_back("DispatchMessages");
-    return events;
+    return ::testing::AssertionSuccess();
 }
 
-const Events GameMissing = {Lookup, GameMissingMessage};
-
-// The move 4 6 5 7 of a window at Home and at Away.
-constexpr std::array<TPoint, 4> Clicks46AtHome = {{{215, 269}, {243, 269}, {215, 297}, {243, 297}}};
-constexpr std::array<TPoint, 4> Clicks46Away = {{{615, 519}, {643, 519}, {615, 547}, {643, 547}}};
-
-int Count(const Events& events, const std::string& event) {
-    return static_cast<int>(std::count(events.begin(), events.end(), event));
+Lines LogLines(const std::string& line, int count) {
+    return Lines(static_cast<std::size_t>(count), line);
 }
 
 class PlayLoopTest : public ::testing::Test {
 protected:
+    PlayLoopTest() {
+        platform.pressGo = [this] { Go(); };
+    }
+
     void ShowGame(const TRect& rect, const Kinds& board) { platform.game = GameWindow{Handle, rect, board}; }
     // The game window closes at the occurrence-th message point of the program.
     void CloseGameAt(int occurrence) {
-        platform.At("DispatchMessages", occurrence, [this] { platform.game.reset(); });
+        platform.At(Moment::MessagePoint, occurrence, [this] { platform.game.reset(); });
+    }
+    // A press of "Go": a run, or nothing while play is stopping or too many
+    // runs are under way. Each run's end is kept, in the order the runs end.
+    std::optional<RunEnd> Go() {
+        std::optional<RunEnd> end = loop.Play();
+        if (end) {
+            ends.push_back(*end);
+        }
+        return end;
+    }
+    Ends EndKinds() const {
+        Ends kinds;
+        for (const RunEnd& end : ends) {
+            kinds.push_back(end.kind);
+        }
+        return kinds;
     }
 
     ScriptedPlatform platform;
     PlayLoop loop{platform, platform};
+    std::vector<RunEnd> ends;
 };
 
 TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
@@ -153,9 +193,21 @@ TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
 TEST(ScriptedPlatformTest, CaptureReadsAsTheBoardTheGameShows) {
     ScriptedPlatform platform;
     platform.game = GameWindow{Handle, Home, Block46};
+    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400));
     TBoard board{};
-    ReadBoard(platform.CaptureWindow(Handle, 300, 400).value(), board);
+    ReadBoard(platform.SampleCapture().value(), board);
     EXPECT_EQ(board, BoardOf(Block46));
+}
+
+TEST(ScriptedPlatformTest, FailedCaptureLeavesNothingToRead) {
+    ScriptedPlatform platform;
+    platform.game = GameWindow{Handle, Home, Block46};
+    EXPECT_EQ(platform.SampleCapture(), std::nullopt);
+    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400));
+    platform.game->captureFails = true;
+    EXPECT_FALSE(platform.CaptureWindow(Handle, 300, 450));
+    EXPECT_EQ(platform.SurfaceHeight(), 450);
+    EXPECT_EQ(platform.SampleCapture(), std::nullopt);
 }
 
 TEST(ScriptedPlatformTest, FixtureBoardsGiveTheirMoves) {
@@ -191,25 +243,62 @@ TEST(LogLineOfTest, FourDecimalsSeparatedBySpaces) {
     EXPECT_EQ(LogLineOf({10, 10, 10, 10}), "10 10 10 10");
 }
 
-TEST(ClickAtTest, MovesThenPressesAndReleasesWithoutPause) {
+TEST(ClickAtTest, ClicksAtThePointAndLeavesTheCursorThere) {
     ScriptedPlatform platform;
     ClickAt(platform, 215, 269);
-    EXPECT_EQ(platform.events, (Events{"MoveCursor 215 269", "PressLeftButton", "ReleaseLeftButton"}));
+    // A pause between the move and the press would show as one after it.
+    EXPECT_TRUE(SameClicks(platform.clicks, {{{215, 269}, 0}}));
+    EXPECT_EQ(platform.cursor, (TPoint{215, 269}));
+}
+
+TEST(RunEndTest, StopsAreTheEndsWithAStopMessage) {
+    struct Case {
+        RunEndKind kind;
+        bool stops;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {RunEndKind::GameMissing, false, GameMissingText},
+        {RunEndKind::GameClosedBeforeClick, true, GameMissingText},
+        {RunEndKind::Minimized, false, ""},
+        {RunEndKind::NotAnswering, true, NoAnswerText},
+        {RunEndKind::BoardNotFull, false, ""},
+        {RunEndKind::Covered, true, GameCoveredText},
+        {RunEndKind::NoMove, false, ""},
+        {RunEndKind::MouseMoved, true, MouseMovedText},
+        {RunEndKind::GameMoved, true, GameMovedText},
+        {RunEndKind::StoppedByOtherRun, false, ""},
+        {RunEndKind::PlatformError, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StopsPlay(c.kind), c.stops) << NameOf(c.kind);
+        EXPECT_EQ(MessageOf(c.kind), c.message) << NameOf(c.kind);
+    }
 }
 
 TEST_F(PlayLoopTest, NoGameWindowShowsMessageAndTouchesNothingElse) {
-    loop.Play();
-    EXPECT_EQ(platform.events, GameMissing);
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(platform.picture, std::nullopt);
+    EXPECT_EQ(platform.logLines, Lines{});
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(platform.cursor, CursorAtStart);
     EXPECT_EQ(loop.Board(), TBoard{});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
     EXPECT_FALSE(loop.Running());
 }
 
 TEST_F(PlayLoopTest, KindZeroCellAtFirstTurnEndsSilentlyAfterShowingCapture) {
     ShowGame(Home, EmptyLastCell);
-    loop.Play();
-    // The cell's sample point lies under the game window itself: no message.
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400), {"WindowAt 383 381"}}));
+    Go();
+    EXPECT_EQ(platform.picture, (TRect{0, 0, 300, 400}));
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_EQ(platform.logLines, Lines{});
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(loop.Board(), BoardOf(EmptyLastCell));
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+    EXPECT_EQ(ends[0].cell, (Cell{10, 10}));
+    EXPECT_EQ(ends[0].color, Grey);
 }
 
 // Names a case of a table after its name field, in the test's name and in
@@ -226,7 +315,7 @@ struct MoveCase {
     const char* name;
     Kinds board;
     std::string logLine;
-    std::array<TPoint, 4> clicks;
+    std::array<TPoint, 4> corners;
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
@@ -240,38 +329,37 @@ class PlayLoopMoveTest : public PlayLoopTest, public ::testing::WithParamInterfa
 TEST_P(PlayLoopMoveTest, ClicksCornersWithPausesThenEndsWhenGameWindowCloses) {
     ShowGame(Home, GetParam().board);
     CloseGameAt(2);
-    loop.Play();
-    EXPECT_EQ(platform.events,
-              Concat({TurnStart(300, 400), Move(GetParam().logLine, GetParam().clicks, false), GameMissing}));
+    Go();
+    EXPECT_EQ(platform.logLines, Lines{GetParam().logLine});
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(GetParam().corners)));
+    EXPECT_EQ(platform.cursor, GetParam().corners[3]);
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves,
                          PlayLoopMoveTest,
-                         ::testing::Values(MoveCase{"Block46", Block46, "4 6 5 7", Clicks46AtHome},
-                                           MoveCase{"WholeBoard",
-                                                    OneKind,
-                                                    "1 1 10 10",
-                                                    {{{131, 129}, {383, 129}, {131, 381}, {383, 381}}}}),
+                         ::testing::Values(MoveCase{"Block46", Block46, "4 6 5 7", Corners46AtHome},
+                                           MoveCase{"WholeBoard", OneKind, "1 1 10 10", WholeBoardAtHome}),
                          CaseName);
 
+// The user may have closed "找不到！" with the mouse: the move played again
+// does not compare the cursor with where the first one left it.
 TEST_F(PlayLoopTest, SearchFailingAfterSuccessPlaysLastMoveAgain) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    platform.AtMessage(NoMoveText, 1, [this] { platform.cursor = TPoint{700, 800}; });
     CloseGameAt(4);
-    loop.Play();
-    // The user may have closed "找不到！" with the mouse: the move played
-    // again does not compare the cursor with where the first one left it.
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, false),
-                                       TurnStart(300, 400),
-                                       {NoMoveMessage},
-                                       Move("4 6 5 7", Clicks46AtHome, false),
-                                       GameMissing}));
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(GameMissingText)}));
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", 2));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
 }
 
 struct WindowMoveCase {
     const char* name;
-    std::string event;
+    Moment moment;
     int occurrence;
 };
 
@@ -285,62 +373,97 @@ class PlayLoopWindowMoveTest : public PlayLoopTest, public ::testing::WithParamI
 // new place.
 TEST_P(PlayLoopWindowMoveTest, TurnClicksWhereItMeasuredWindow) {
     ShowGame(Home, Block46);
-    platform.At(GetParam().event, GetParam().occurrence, [this] { platform.game->rect = Away; });
+    platform.At(GetParam().moment, GetParam().occurrence, [this] { platform.game->rect = Away; });
     CloseGameAt(4);
-    loop.Play();
-    EXPECT_EQ(platform.events,
-              Concat({TurnStart(300, 400), Move("4 6 5 7", Clicks46AtHome, false), TurnStart(300, 400),
-                      Move("4 6 5 7", Clicks46Away, true), GameMissing}));
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, Concat({MoveAt(Corners46AtHome), MoveAt(Corners46Away)})));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves,
                          PlayLoopWindowMoveTest,
-                         ::testing::Values(WindowMoveCase{"BetweenTurns", "DispatchMessages", 2},
-                                           WindowMoveCase{"BeforeSecondTurnsLookup", "Pause 2000", 1}),
+                         ::testing::Values(WindowMoveCase{"BetweenTurns", Moment::MessagePoint, 2},
+                                           WindowMoveCase{"DuringTheLongPause", Moment::Pause, 4}),
                          CaseName);
 
-// The outer run reads the board as the nested one left the capture surface,
-// and would click by the window's place it measured before the nested run
-// began. The window has moved since: it stops instead, and the nested run's
-// clicks are the only ones at the window's new place.
+// The outer run reads the board from the capture the nested one made, and
+// would click by the window's place it measured before the nested run began.
+// The window has moved since: it stops instead, and the nested run's clicks
+// are the only ones at the window's new place.
 TEST_F(PlayLoopTest, OuterRunAfterNestedOneStopsWhereWindowMoved) {
     ShowGame(Home, OneKind);
     bool runningAfterInnerRun = false;
-    platform.At("DispatchMessages", 1, [this] {
+    platform.At(Moment::MessagePoint, 1, [this] {
         platform.game->rect = {600, 100, 900, 550};
         platform.game->board = Block46;
-        loop.Play();
+        Go();
     });
     // The window hides for a moment: the nested run's next lookup ends it.
-    platform.At("DispatchMessages", 3, [this] { platform.game->hidden = true; });
-    platform.At(GameMissingMessage, 1, [&] {
+    platform.At(Moment::MessagePoint, 3, [this] { platform.game->hidden = true; });
+    platform.AtMessage(GameMissingText, 1, [&] {
         platform.game->hidden = false;
         runningAfterInnerRun = loop.Running();
     });
-    loop.Play();
-    EXPECT_EQ(platform.events,
-              Concat({TurnStart(300, 400),
-                      TurnStart(300, 450),
-                      Move("4 6 5 7", {{{715, 319}, {743, 319}, {715, 347}, {743, 347}}}, false),
-                      GameMissing,
-                      {"AppendLogLine 4 6 5 7", "MeasureWindow 7",
-                       "ShowMessage " + std::string(GameMovedText), "DropWaitingPresses"}}));
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt({{{715, 319}, {743, 319}, {715, 347}, {743, 347}}})));
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", 2));
+    EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(GameMovedText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::GameMoved}));
     EXPECT_TRUE(runningAfterInnerRun);
     EXPECT_FALSE(loop.Running());
     EXPECT_EQ(loop.Board(), BoardOf(Block46));
 }
 
+// The nested run at the outer run's first message point finds the window
+// grown, makes the capture surface anew for it (the outer run's pixels are
+// freed) and its capture fails. The outer run reads nothing of what was
+// freed: the game has gone, and it ends as a lookup would.
+TEST_F(PlayLoopTest, NestedCaptureThatFailsAtANewSizeLeavesOuterRunNothingToRead) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] {
+        platform.game->rect.Bottom += 50;
+        Go();
+    });
+    platform.At(Moment::Capture, 2, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.SurfaceHeight(), 450);
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(platform.logLines, Lines{});
+    EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::GameMissing}));
+    EXPECT_EQ(loop.Board(), TBoard{});
+}
+
+// The same, but the system has no room for the new surface once the old one
+// has gone: the nested run ends in the error box, and the outer run, with
+// nothing to read and the game still there, begins its next turn, which
+// captures the window at its new size and plays.
+TEST_F(PlayLoopTest, NestedSurfaceThatCannotBeMadeLeavesOuterRunToCaptureAgain) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] {
+        platform.game->rect.Bottom += 50;
+        platform.resizeFails = "Out of system resources";
+        Go();
+    });
+    platform.AtMessage("Out of system resources", 1, [this] { platform.resizeFails.reset(); });
+    CloseGameAt(3);
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Error("Out of system resources"), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
+    EXPECT_EQ(platform.picture, (TRect{0, 0, 300, 450}));
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(Corners46AtHome)));
+}
+
 TEST_F(PlayLoopTest, ClosingDuringRunSkipsMessageBoxesAndPlayGoesOn) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 1, [this] { platform.closeRequested = true; });
-    platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
+    platform.At(Moment::MessagePoint, 1, [this] { platform.closeRequested = true; });
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
     CloseGameAt(4);
-    loop.Play();
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, false),
-                                       TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, true),
-                                       {Lookup}}));
+    Go();
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", 2));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
     EXPECT_FALSE(loop.Running());
 }
 
@@ -360,15 +483,15 @@ class PlayLoopFailureTest : public PlayLoopTest, public ::testing::WithParamInte
 // "Go" starts a run of its own.
 TEST_P(PlayLoopFailureTest, PlatformFailureEndsRunAndIsShownInErrorBox) {
     ShowGame(Home, Block46);
-    platform.At("CaptureWindow 7 300 400", 1, GetParam().fail);
-    loop.Play();
+    platform.At(Moment::Capture, 1, GetParam().fail);
+    Go();
     EXPECT_FALSE(loop.Running());
     platform.game.reset();
-    loop.Play();
-    EXPECT_EQ(platform.events,
-              Concat({{Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7", "SetPictureSize 300 400",
-                       "CaptureWindow 7 300 400", "ShowError " + GetParam().shown},
-                      GameMissing}));
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Error(GetParam().shown), Message(GameMissingText)}));
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
+    EXPECT_EQ(ends[0].error, GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,28 +505,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayLoopTest, FailureAfterCloseRequestShowsNoErrorBox) {
     ShowGame(Home, Block46);
-    platform.At("CaptureWindow 7 300 400", 1, [this] {
+    platform.At(Moment::Capture, 1, [this] {
         platform.closeRequested = true;
         throw std::runtime_error("Out of system resources");
     });
-    loop.Play();
+    Go();
     EXPECT_FALSE(loop.Running());
-    EXPECT_EQ(platform.events, (Events{Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7",
-                                       "SetPictureSize 300 400", "CaptureWindow 7 300 400"}));
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::PlatformError});
 }
 
+// The nested run's capture fails before it touched the surface: the outer
+// run reads its own capture and plays on.
 TEST_F(PlayLoopTest, FailureInNestedRunEndsOnlyThatRun) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 1, [this] { loop.Play(); });
-    platform.At("CaptureWindow 7 300 400", 2, [] { throw std::runtime_error("Out of memory"); });
+    platform.At(Moment::MessagePoint, 1, [this] { Go(); });
+    platform.At(Moment::Capture, 2, [] { throw std::runtime_error("Out of memory"); });
     CloseGameAt(2);
-    loop.Play();
-    EXPECT_EQ(platform.events,
-              Concat({TurnStart(300, 400),
-                      {Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7", "SetPictureSize 300 400",
-                       "CaptureWindow 7 300 400", "ShowError Out of memory"},
-                      Move("4 6 5 7", Clicks46AtHome, false),
-                      GameMissing}));
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Error("Out of memory"), Message(GameMissingText)}));
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(Corners46AtHome)));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
     EXPECT_FALSE(loop.Running());
 }
 
@@ -412,8 +534,9 @@ TEST_F(PlayLoopTest, FailureInNestedRunEndsOnlyThatRun) {
 // the error box, clicking nothing more and pausing no more.
 struct RefusedInputCase {
     const char* name;
-    const char* refusedCall;
+    Moment refused;
     int occurrence;  // counted from the move's first click
+    int clicksMade;  // before the refusal
 };
 
 void PrintTo(const RefusedInputCase& c, std::ostream* os) {
@@ -427,34 +550,29 @@ TEST_P(PlayLoopRefusedInputTest, EndsTheRunInTheErrorBox) {
     const RefusedInputCase& c = GetParam();
     const std::system_error refusal(5, std::system_category(), "cannot press the left mouse button");
     ShowGame(Home, Block46);
-    platform.At(c.refusedCall, c.occurrence, [&refusal] { throw refusal; });
-    loop.Play();
+    platform.At(c.refused, c.occurrence, [&refusal] { throw refusal; });
+    Go();
     EXPECT_FALSE(loop.Running());
     platform.game.reset();
-    loop.Play();
-
-    Events move = Move("4 6 5 7", Clicks46AtHome, false);
-    auto refused = move.begin();
-    for (int seen = 0; seen < c.occurrence; ++refused) {
-        seen += *refused == c.refusedCall ? 1 : 0;
-    }
-    move.erase(refused, move.end());
-    EXPECT_EQ(platform.events,
-              Concat({TurnStart(300, 400), move, {"ShowError " + std::string(refusal.what())}, GameMissing}));
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(Corners46AtHome, c.clicksMade)));
+    EXPECT_EQ(platform.messages, (Lines{Error(refusal.what()), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
 }
 
 INSTANTIATE_TEST_SUITE_P(RefusedInput,
                          PlayLoopRefusedInputTest,
-                         ::testing::Values(RefusedInputCase{"MoveToFirstCorner", "MoveCursor 215 269", 1},
-                                           RefusedInputCase{"PressAtSecondCorner", "PressLeftButton", 2},
-                                           RefusedInputCase{"ReleaseAtLastCorner", "ReleaseLeftButton", 4}),
+                         ::testing::Values(RefusedInputCase{"MoveToFirstCorner", Moment::CursorMove, 1, 0},
+                                           RefusedInputCase{"PressAtSecondCorner", Moment::Press, 2, 1},
+                                           RefusedInputCase{"ReleaseAtLastCorner", Moment::Release, 4, 3}),
                          CaseName);
 
 struct SmallWindowCase {
     const char* name;
     TRect rect;
     bool minimized;
-    Events firstRun;
+    RunEndKind end;
+    std::optional<TRect> picture;  // after the first run
 };
 
 void PrintTo(const SmallWindowCase& c, std::ostream* os) {
@@ -471,65 +589,73 @@ class PlayLoopSmallFirstCaptureTest : public PlayLoopTest,
 TEST_P(PlayLoopSmallFirstCaptureTest, MendedSurfaceFollowsGameWindowSize) {
     ShowGame(GetParam().rect, Block46);
     platform.game->minimized = GetParam().minimized;
-    loop.Play();
+    Go();
+    EXPECT_EQ(platform.picture, GetParam().picture);
     ShowGame(Home, Block46);
-    CloseGameAt(Count(GetParam().firstRun, "DispatchMessages") + 2);
-    loop.Play();
-    EXPECT_EQ(platform.events, Concat({GetParam().firstRun, TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, false), GameMissing}));
-    EXPECT_EQ(platform.Surface().width, 300);
-    EXPECT_EQ(platform.Surface().height, 400);
+    platform.At(Moment::Click, 4, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(Corners46AtHome)));
+    EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::GameMissing}));
+    EXPECT_EQ(platform.SurfaceWidth(), 300);
+    EXPECT_EQ(platform.SurfaceHeight(), 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FirstCaptures,
-    PlayLoopSmallFirstCaptureTest,
-    ::testing::Values(SmallWindowCase{"Minimised",
-                                      {-32000, -32000, -31840, -31972},
-                                      true,
-                                      {Lookup, "MeasureWindow 7", "IsMinimized 7"}},
-                      SmallWindowCase{"TooSmallForBoard", {100, 50, 350, 350}, false, TurnStart(250, 300)}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(FirstCaptures,
+                         PlayLoopSmallFirstCaptureTest,
+                         ::testing::Values(SmallWindowCase{"Minimised",
+                                                           {-32000, -32000, -31840, -31972},
+                                                           true,
+                                                           RunEndKind::Minimized,
+                                                           std::nullopt},
+                                           SmallWindowCase{"TooSmallForBoard",
+                                                           {100, 50, 350, 350},
+                                                           false,
+                                                           RunEndKind::BoardNotFull,
+                                                           TRect{0, 0, 250, 300}}),
+                         CaseName);
 
 // Mended: with no earlier move in the run there is nothing to play after
 // "找不到！". A move of an earlier run is not this run's.
 TEST_F(PlayLoopTest, MendedSearchFailingBeforeAnySuccessEndsRunWithoutMove) {
     ShowGame(Home, Block46);
     CloseGameAt(2);
-    loop.Play();
+    Go();
     ShowGame(Home, NoRectangle);
-    loop.Play();
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, false),
-                                       GameMissing,
-                                       TurnStart(300, 400),
-                                       {NoMoveMessage}}));
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(Corners46AtHome)));
+    EXPECT_EQ(platform.logLines, Lines{"4 6 5 7"});
+    EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(NoMoveText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::NoMove}));
     EXPECT_FALSE(loop.Running());
 }
 
-// Mended: a game window that closes between its lookup and its measuring
-// ends the run with the lookup's message, before the picture is touched.
+// Mended: a game window that closes right after its lookup found it ends
+// the run with the lookup's message, before the picture is touched.
 TEST_F(PlayLoopTest, MendedGameWindowGoneBeforeMeasureEndsRunWithMessage) {
     ShowGame(Home, Block46);
-    // The first turn measures it once, and again before each of the four clicks.
-    platform.At("MeasureWindow 7", 6, [this] { platform.game.reset(); });
-    loop.Play();
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, false),
-                                       {Lookup, "MeasureWindow 7", GameMissingMessage}}));
+    platform.At(Moment::Lookup, 2, [this] {
+        platform.game.reset();
+        platform.picture.reset();
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(Corners46AtHome)));
+    EXPECT_EQ(platform.picture, std::nullopt);
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
     EXPECT_FALSE(loop.Running());
 }
 
-// What makes a stop, and where: the action runs at the occurrence-th call
-// recorded as event. The run plays Block46 at Home: clicks 1 to 4 of the
-// first move, then those of the second, which compares the cursor from its
-// first click on.
+// What makes a stop, and where: the action runs at the occurrence-th such
+// moment. The run plays Block46 at Home: clicks 1 to 4 of the first move,
+// then those of the second, which compares the cursor from its first click
+// on.
 struct StopCase {
     const char* name;
-    std::string event;
+    Moment moment;
     int occurrence;
     std::function<void(ScriptedPlatform&)> action;
-    std::string_view message;
+    RunEndKind end;
     int clicksMade;  // of the run, before the stop
     int logLines;
 };
@@ -545,123 +671,152 @@ void MoveCursorFar(ScriptedPlatform& platform) {
 const StopCase StopCases[] = {
     // The first click of a run has no cursor to compare; the second move's
     // first click has, and the cursor moves after its log line.
-    {"MouseMovedAtFirstCorner", "AppendLogLine 4 6 5 7", 2, MoveCursorFar, MouseMovedText, 4, 2},
-    {"MouseMovedAtMiddleCorner", "Pause 200", 1, MoveCursorFar, MouseMovedText, 1, 1},
-    {"MouseMovedAtLastCorner", "Pause 200", 3, MoveCursorFar, MouseMovedText, 3, 1},
-    {"MouseMovedDuringLongPause", "Pause 2000", 1, MoveCursorFar, MouseMovedText, 4, 1},
-    {"CursorUnreadable", "Pause 200", 2, [](ScriptedPlatform& p) { p.cursor.reset(); }, MouseMovedText, 2, 1},
-    {"GoneAtFirstCorner", "AppendLogLine 4 6 5 7", 1, [](ScriptedPlatform& p) { p.game.reset(); },
-     GameMissingText, 0, 1},
-    {"GoneAtMiddleCorner", "Pause 200", 2, [](ScriptedPlatform& p) { p.game.reset(); }, GameMissingText, 2,
-     1},
-    {"GoneAtLastCorner", "Pause 200", 3, [](ScriptedPlatform& p) { p.game.reset(); }, GameMissingText, 3, 1},
-    {"MovedAtFirstCorner", "AppendLogLine 4 6 5 7", 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
-     GameMovedText, 0, 1},
-    {"MovedAtMiddleCorner", "Pause 200", 1, [](ScriptedPlatform& p) { p.game->rect = Away; }, GameMovedText,
-     1, 1},
-    {"ResizedAtLastCorner", "Pause 200", 3, [](ScriptedPlatform& p) { p.game->rect.Bottom += 1; },
-     GameMovedText, 3, 1},
-    {"CoveredAtFirstCorner", "AppendLogLine 4 6 5 7", 1,
+    {"MouseMovedAtFirstCorner", Moment::LogLine, 2, MoveCursorFar, RunEndKind::MouseMoved, 4, 2},
+    {"MouseMovedAtMiddleCorner", Moment::Pause, 1, MoveCursorFar, RunEndKind::MouseMoved, 1, 1},
+    {"MouseMovedAtLastCorner", Moment::Pause, 3, MoveCursorFar, RunEndKind::MouseMoved, 3, 1},
+    {"MouseMovedDuringLongPause", Moment::Pause, 4, MoveCursorFar, RunEndKind::MouseMoved, 4, 1},
+    {"CursorUnreadable", Moment::Pause, 2, [](ScriptedPlatform& p) { p.cursor.reset(); },
+     RunEndKind::MouseMoved, 2, 1},
+    {"GoneAtFirstCorner", Moment::LogLine, 1, [](ScriptedPlatform& p) { p.game.reset(); },
+     RunEndKind::GameClosedBeforeClick, 0, 1},
+    {"GoneAtMiddleCorner", Moment::Pause, 2, [](ScriptedPlatform& p) { p.game.reset(); },
+     RunEndKind::GameClosedBeforeClick, 2, 1},
+    {"GoneAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game.reset(); },
+     RunEndKind::GameClosedBeforeClick, 3, 1},
+    {"MovedAtFirstCorner", Moment::LogLine, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     RunEndKind::GameMoved, 0, 1},
+    {"MovedAtMiddleCorner", Moment::Pause, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     RunEndKind::GameMoved, 1, 1},
+    {"ResizedAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game->rect.Bottom += 1; },
+     RunEndKind::GameMoved, 3, 1},
+    {"CoveredAtFirstCorner", Moment::LogLine, 1,
      [](ScriptedPlatform& p) {
          p.covers.push_back({210, 260, 220, 275});
      },
-     GameCoveredText, 0, 1},
-    {"CoveredAtMiddleCorner", "Pause 200", 1,
+     RunEndKind::Covered, 0, 1},
+    {"CoveredAtMiddleCorner", Moment::Pause, 1,
      [](ScriptedPlatform& p) {
          p.covers.push_back({240, 260, 250, 275});
      },
-     GameCoveredText, 1, 1},
+     RunEndKind::Covered, 1, 1},
     // A pop-up over the last corner only: the first three clicks land.
-    {"CoveredAtLastCorner", "Pause 200", 1,
+    {"CoveredAtLastCorner", Moment::Pause, 1,
      [](ScriptedPlatform& p) {
          p.covers.push_back({240, 290, 250, 300});
      },
-     GameCoveredText, 3, 1},
+     RunEndKind::Covered, 3, 1},
 };
-
-// The clicks of Block46 at Home, run after run.
-std::vector<std::string> ExpectedClicks(int count) {
-    std::vector<std::string> clicks;
-    for (int i = 0; i < count; ++i) {
-        const TPoint point = Clicks46AtHome[i % 4];
-        clicks.push_back("MoveCursor " + std::to_string(point.x) + ' ' + std::to_string(point.y));
-    }
-    return clicks;
-}
-
-std::vector<std::string> ClicksOf(const Events& events) {
-    std::vector<std::string> clicks;
-    std::copy_if(events.begin(), events.end(), std::back_inserter(clicks),
-                 [](const std::string& event) { return event.rfind("MoveCursor", 0) == 0; });
-    return clicks;
-}
-
-std::vector<std::string> MessagesOf(const Events& events) {
-    std::vector<std::string> messages;
-    std::copy_if(events.begin(), events.end(), std::back_inserter(messages),
-                 [](const std::string& event) { return event.rfind("Show", 0) == 0; });
-    return messages;
-}
 
 class PlayLoopStopTest : public PlayLoopTest, public ::testing::WithParamInterface<StopCase> {
 protected:
     void SetUp() override {
         ShowGame(Home, Block46);
-        platform.pressGo = [this] { loop.Play(); };
-        platform.At(GetParam().event, GetParam().occurrence, [this] { GetParam().action(platform); });
+        platform.At(GetParam().moment, GetParam().occurrence, [this] { GetParam().action(platform); });
         // Presses of "Go" the user makes while the message is open wait in
         // the queue.
-        platform.At("ShowMessage " + std::string(GetParam().message), 1,
-                    [this] { platform.waitingPresses = 3; });
+        platform.AtMessage(MessageOf(GetParam().end), 1, [this] { platform.waitingPresses = 3; });
     }
 };
 
 // No click from the stop on, one message, and the presses that waited are
 // dropped; the program is idle again, and the next "Go" starts a run.
 TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
-    loop.Play();
+    Go();
     EXPECT_FALSE(loop.Running());
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(GetParam().clicksMade));
-    EXPECT_EQ(MessagesOf(platform.events), Events{"ShowMessage " + std::string(GetParam().message)});
-    ASSERT_GE(platform.events.size(), 2u);
-    EXPECT_EQ(platform.events.back(), "DropWaitingPresses");
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
+    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
     EXPECT_EQ(platform.waitingPresses, 0);
-    EXPECT_EQ(Count(platform.events, "AppendLogLine 4 6 5 7"), GetParam().logLines);
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
+    EXPECT_EQ(EndKinds(), Ends{GetParam().end});
 
-    const std::size_t before = platform.events.size();
     platform.game.reset();
-    loop.Play();
-    EXPECT_EQ(Events(platform.events.begin() + static_cast<std::ptrdiff_t>(before), platform.events.end()),
-              GameMissing);
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(MessageOf(GetParam().end)), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::GameMissing}));
 }
 
 // The same stop noticed by a run nested at the outer run's first message
 // point: the outer run reads, logs and clicks nothing more.
 TEST_P(PlayLoopStopTest, StopInNestedRunEndsOuterRunToo) {
-    platform.At("DispatchMessages", 1, [this] { loop.Play(); });
-    loop.Play();
+    platform.At(Moment::MessagePoint, 1, [this] { Go(); });
+    Go();
     EXPECT_FALSE(loop.Running());
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(GetParam().clicksMade));
-    EXPECT_EQ(MessagesOf(platform.events), Events{"ShowMessage " + std::string(GetParam().message)});
-    EXPECT_EQ(platform.events.back(), "DropWaitingPresses");
-    EXPECT_EQ(Count(platform.events, Lookup), 1 + (GetParam().clicksMade >= 4 ? 2 : 1));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
+    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.waitingPresses, 0);
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
+    EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::StoppedByOtherRun}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, PlayLoopStopTest, ::testing::ValuesIn(StopCases), CaseName);
+
+// What a stop found, for the message and the record of the run.
+TEST_F(PlayLoopTest, StopsSayWhereAndWhat) {
+    struct Case {
+        const char* name;
+        Moment moment;
+        int occurrence;
+        std::function<void(ScriptedPlatform&)> action;
+        RunEnd expected;
+    };
+    RunEnd covered;
+    covered.kind = RunEndKind::Covered;
+    covered.point = TPoint{243, 269};
+    covered.windowThere = testing::CoverHandle;
+    RunEnd moved;
+    moved.kind = RunEndKind::GameMoved;
+    moved.point = TPoint{243, 269};
+    moved.windowNow = Away;
+    moved.windowMeasured = Home;
+    RunEnd mouse;
+    mouse.kind = RunEndKind::MouseMoved;
+    mouse.point = TPoint{243, 269};
+    mouse.cursor = TPoint{255, 269};
+    mouse.cursorLeftAt = TPoint{215, 269};
+    RunEnd gone;
+    gone.kind = RunEndKind::GameClosedBeforeClick;
+    gone.point = TPoint{215, 297};
+    const Case cases[] = {
+        {"Covered", Moment::Pause, 1,
+         [](ScriptedPlatform& p) {
+             p.covers.push_back({240, 260, 250, 275});
+         },
+         covered},
+        {"Moved", Moment::Pause, 1, [](ScriptedPlatform& p) { p.game->rect = Away; }, moved},
+        {"MouseMoved", Moment::Pause, 1, MoveCursorFar, mouse},
+        {"Gone", Moment::Pause, 2, [](ScriptedPlatform& p) { p.game.reset(); }, gone},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform world;
+        world.game = GameWindow{Handle, Home, Block46};
+        world.At(c.moment, c.occurrence, [&] { c.action(world); });
+        PlayLoop playLoop(world, world);
+        const std::optional<RunEnd> end = playLoop.Play();
+        ASSERT_TRUE(end) << c.name;
+        EXPECT_EQ(end->kind, c.expected.kind) << c.name;
+        EXPECT_EQ(end->point, c.expected.point) << c.name;
+        EXPECT_EQ(end->windowThere, c.expected.windowThere) << c.name;
+        EXPECT_EQ(end->windowNow, c.expected.windowNow) << c.name;
+        EXPECT_EQ(end->windowMeasured, c.expected.windowMeasured) << c.name;
+        EXPECT_EQ(end->cursor, c.expected.cursor) << c.name;
+        EXPECT_EQ(end->cursorLeftAt, c.expected.cursorLeftAt) << c.name;
+    }
+}
 
 // A press of "Go" that arrives while the stop's message is open is dropped
 // too; the one after it starts a run.
 TEST_F(PlayLoopTest, PressWhileStopMessageIsOpenIsDropped) {
     ShowGame(Home, Block46);
-    platform.At("Pause 200", 1, [this] { MoveCursorFar(platform); });
-    platform.At("ShowMessage " + std::string(MouseMovedText), 1, [this] { loop.Play(); });
-    loop.Play();
-    EXPECT_EQ(platform.events.back(), "DropWaitingPresses");
-    EXPECT_EQ(Count(platform.events, Lookup), 1);
+    platform.At(Moment::Pause, 1, [this] { MoveCursorFar(platform); });
+    std::optional<RunEnd> pressedDuringMessage = RunEnd{};
+    platform.AtMessage(MouseMovedText, 1, [&] { pressedDuringMessage = Go(); });
+    Go();
+    EXPECT_EQ(pressedDuringMessage, std::nullopt);
+    EXPECT_EQ(platform.Seen(Moment::Lookup), 1);
     platform.game.reset();
-    loop.Play();
-    EXPECT_EQ(Count(platform.events, Lookup), 2);
-    EXPECT_EQ(platform.events.back(), GameMissingMessage);
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(MouseMovedText), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::MouseMoved, RunEndKind::GameMissing}));
 }
 
 // A press of "Go" dispatched by the message box's own loop nests a run
@@ -669,37 +824,53 @@ TEST_F(PlayLoopTest, PressWhileStopMessageIsOpenIsDropped) {
 // again once "找不到！" has been closed.
 TEST_F(PlayLoopTest, StopInRunNestedInNoMoveMessageEndsOuterRun) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
-    platform.At(NoMoveMessage, 1, [this] {
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    platform.AtMessage(NoMoveText, 1, [this] {
         platform.game->answer = TAnswer::NoAnswer;
-        loop.Play();
+        Go();
     });
-    loop.Play();
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(4));
-    EXPECT_EQ(MessagesOf(platform.events),
-              (Events{NoMoveMessage, "ShowMessage " + std::string(NoAnswerText)}));
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(NoAnswerText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::NotAnswering, RunEndKind::StoppedByOtherRun}));
     EXPECT_FALSE(loop.Running());
+}
+
+// A run nested at the second message point of a move stops play: the outer
+// run ends there and asks the game nothing more.
+TEST_F(PlayLoopTest, StopInRunNestedAfterAMoveEndsOuterRunThere) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] {
+        platform.game->answer = TAnswer::NoAnswer;
+        Go();
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{Message(NoAnswerText)});
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::NotAnswering, RunEndKind::StoppedByOtherRun}));
 }
 
 TEST_F(PlayLoopTest, StopAfterCloseRequestShowsNothing) {
     ShowGame(Home, Block46);
-    platform.At("Pause 200", 1, [this] {
+    platform.At(Moment::Pause, 1, [this] {
         platform.closeRequested = true;
         platform.game->rect = Away;
+        platform.waitingPresses = 2;
     });
-    loop.Play();
-    EXPECT_EQ(MessagesOf(platform.events), Events{});
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(1));
-    EXPECT_EQ(platform.events.back(), "DropWaitingPresses");
+    Go();
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(1)));
+    EXPECT_EQ(platform.waitingPresses, 0);
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMoved});
 }
 
 struct CursorCase {
     const char* name;
-    std::string event;
+    Moment moment;
     int occurrence;
     TPoint shift;
     bool stops;
-    std::size_t clicks;
+    int clicks;
 };
 
 void PrintTo(const CursorCase& c, std::ostream* os) {
@@ -713,39 +884,69 @@ class PlayLoopCursorTest : public PlayLoopTest, public ::testing::WithParamInter
 // taken it. The game ends after two moves when the user leaves it alone.
 TEST_P(PlayLoopCursorTest, MovedCursorStopsPlayBeyondItsSlack) {
     ShowGame(Home, Block46);
-    platform.At(GetParam().event, GetParam().occurrence, [this] {
+    platform.At(GetParam().moment, GetParam().occurrence, [this] {
         const TPoint shift = GetParam().shift;
         platform.cursor = TPoint{platform.cursor->x + shift.x, platform.cursor->y + shift.y};
     });
-    platform.At("DispatchMessages", 4, [this] { platform.game->board = EmptyLastCell; });
-    loop.Play();
-    const bool stopped = MessagesOf(platform.events) == Events{"ShowMessage " + std::string(MouseMovedText)};
-    EXPECT_EQ(stopped, GetParam().stops);
-    EXPECT_EQ(MessagesOf(platform.events).size(), GetParam().stops ? 1u : 0u);
-    EXPECT_EQ(ClicksOf(platform.events).size(), GetParam().clicks);
+    platform.At(Moment::MessagePoint, 4, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    EXPECT_EQ(platform.messages, GetParam().stops ? Lines{Message(MouseMovedText)} : Lines{});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicks)));
+    EXPECT_EQ(EndKinds(), Ends{GetParam().stops ? RunEndKind::MouseMoved : RunEndKind::BoardNotFull});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cursor,
     PlayLoopCursorTest,
-    ::testing::Values(CursorCase{"RightBy8InShortPause", "Pause 200", 5, {8, 0}, false, 8},
-                      CursorCase{"UpBy8InLongPause", "Pause 2000", 1, {0, -8}, false, 8},
-                      CursorCase{"DiagonalBy8InLongPause", "Pause 2000", 1, {-8, 8}, false, 8},
-                      CursorCase{"RightBy9InShortPause", "Pause 200", 4, {9, 0}, true, 5},
-                      CursorCase{"DownBy9InLongPause", "Pause 2000", 1, {0, 9}, true, 4},
-                      CursorCase{"LeftBy9InLongPause", "Pause 2000", 1, {-9, 0}, true, 4}),
+    ::testing::Values(CursorCase{"RightBy8InShortPause", Moment::Pause, 5, {8, 0}, false, 8},
+                      CursorCase{"UpBy8InLongPause", Moment::Pause, 4, {0, -8}, false, 8},
+                      CursorCase{"DiagonalBy8InLongPause", Moment::Pause, 4, {-8, 8}, false, 8},
+                      CursorCase{"RightBy9InShortPause", Moment::Pause, 5, {9, 0}, true, 5},
+                      CursorCase{"DownBy9InLongPause", Moment::Pause, 4, {0, 9}, true, 4},
+                      CursorCase{"LeftBy9InLongPause", Moment::Pause, 4, {-9, 0}, true, 4}),
     CaseName);
 
 // The user closes "找不到！" with the mouse, then the run plays its last move
 // again: the cursor is not where the last click left it, and play goes on.
 TEST_F(PlayLoopTest, CursorMovedWhileNoMoveMessageIsOpenDoesNotStopPlay) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 2, [this] { platform.game->board = NoRectangle; });
-    platform.At(NoMoveMessage, 1, [this] { platform.cursor = TPoint{700, 800}; });
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    platform.AtMessage(NoMoveText, 1, [this] { platform.cursor = TPoint{700, 800}; });
     CloseGameAt(4);
-    loop.Play();
-    EXPECT_EQ(MessagesOf(platform.events), (Events{NoMoveMessage, GameMissingMessage}));
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(8));
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(GameMissingText)}));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+}
+
+// The user closes a nested run's error box with the mouse: when the outer
+// run goes on, the cursor is not where the nested run's clicks left it, and
+// play goes on.
+TEST_F(PlayLoopTest, CursorMovedWhileNestedRunsErrorBoxIsOpenDoesNotStopPlay) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] { Go(); });
+    // The nested run plays a move; its next capture fails.
+    platform.At(Moment::Capture, 3, [] { throw std::runtime_error("Out of memory"); });
+    platform.AtMessage("Out of memory", 1, [this] { platform.cursor = TPoint{700, 800}; });
+    platform.At(Moment::Click, 8, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Error("Out of memory"), Message(GameMissingText)}));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
+}
+
+// A new press of "Go" forgets where an earlier run left the cursor: the user
+// may have pressed it with the mouse.
+TEST_F(PlayLoopTest, NewRunDoesNotCompareCursorWithEarlierRun) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    platform.cursor = TPoint{700, 800};
+    ShowGame(Home, Block46);
+    platform.At(Moment::Click, 8, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardNotFull, RunEndKind::GameMissing}));
 }
 
 // The system may put the cursor elsewhere than asked (a program has confined
@@ -755,9 +956,10 @@ TEST_F(PlayLoopTest, CursorPlacedElsewhereBySystemIsNoFalseAlarm) {
     ShowGame(Home, Block46);
     platform.cursorClip = {0, 0, 230, 280};
     CloseGameAt(4);
-    loop.Play();
-    EXPECT_EQ(MessagesOf(platform.events), Events{GameMissingMessage});
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(8));
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    const std::vector<Click> clamped = MoveAt({{{215, 269}, {229, 269}, {215, 279}, {229, 279}}});
+    EXPECT_TRUE(SameClicks(platform.clicks, Concat({clamped, clamped})));
 }
 
 struct CoveredCase {
@@ -765,7 +967,8 @@ struct CoveredCase {
     TRect gameRect;
     Kinds board;
     std::vector<TRect> covers;
-    bool stops;
+    RunEndKind end;
+    std::optional<Cell> cell;
 };
 
 void PrintTo(const CoveredCase& c, std::ostream* os) {
@@ -777,70 +980,98 @@ class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithPa
 // A window over the game copies as black and the board does not read as
 // full: where a cell that reads as no tile lies under another window, the
 // player learns why play ends. A point beyond the screen's edge, or beyond
-// the game window's own, is no other window's.
+// the game window's own (its right edge is already outside), is no other
+// window's.
 TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) {
     ShowGame(GetParam().gameRect, GetParam().board);
     platform.covers = GetParam().covers;
-    loop.Play();
-    EXPECT_EQ(ClicksOf(platform.events), Events{});
-    EXPECT_EQ(MessagesOf(platform.events),
-              GetParam().stops ? Events{"ShowMessage " + std::string(GameCoveredText)} : Events{});
-    EXPECT_EQ(Count(platform.events, "DropWaitingPresses"), GetParam().stops ? 1 : 0);
+    Go();
+    const bool stops = GetParam().end == RunEndKind::Covered;
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(platform.messages, stops ? Lines{Message(GameCoveredText)} : Lines{});
+    ASSERT_EQ(EndKinds(), Ends{GetParam().end});
+    EXPECT_EQ(ends[0].cell, GetParam().cell);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captures,
-    PlayLoopCoveredCaptureTest,
-    ::testing::Values(CoveredCase{"CoverOverLastCell", Home, OneKind, {{370, 370, 420, 420}}, true},
-                      CoveredCase{"CoverOverFirstCellOnly", Home, OneKind, {{120, 120, 140, 140}}, true},
-                      CoveredCase{"CoverBesideTheBoard", Home, EmptyLastCell, {{100, 50, 400, 100}}, false},
-                      CoveredCase{"BoardBeyondScreenEdge", {1700, 50, 2000, 450}, EmptyLastColumn, {}, false},
-                      CoveredCase{"WindowTooSmallForBoard", {100, 50, 300, 300}, OneKind, {}, false}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Captures,
+                         PlayLoopCoveredCaptureTest,
+                         ::testing::Values(CoveredCase{"CoverOverLastCell",
+                                                       Home,
+                                                       OneKind,
+                                                       {{370, 370, 420, 420}},
+                                                       RunEndKind::Covered,
+                                                       Cell{10, 10}},
+                                           CoveredCase{"CoverOverFirstCellOnly",
+                                                       Home,
+                                                       OneKind,
+                                                       {{120, 120, 140, 140}},
+                                                       RunEndKind::Covered,
+                                                       Cell{1, 1}},
+                                           CoveredCase{"CoverBesideTheBoard",
+                                                       Home,
+                                                       EmptyLastCell,
+                                                       {{100, 50, 400, 100}},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{10, 10}},
+                                           CoveredCase{"BoardBeyondScreenEdge",
+                                                       {1700, 50, 2000, 450},
+                                                       EmptyLastColumn,
+                                                       {},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{10, 1}},
+                                           CoveredCase{"WindowTooSmallForBoard",
+                                                       {100, 50, 300, 300},
+                                                       OneKind,
+                                                       {},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{8, 1}},
+                                           CoveredCase{"LastColumnOnWindowsRightEdge",
+                                                       {100, 50, 383, 450},
+                                                       OneKind,
+                                                       {},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{10, 1}}),
+                         CaseName);
 
 // On Windows the capture draws a covered game whole: the board reads as full,
 // and the cover that lies over a corner is found before that click.
 TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     ShowGame(Home, Block46);
-    platform.At("RepaintPicture", 1, [this] { platform.covers.push_back({210, 290, 220, 300}); });
-    loop.Play();
-    EXPECT_EQ(ClicksOf(platform.events), ExpectedClicks(2));
-    EXPECT_EQ(MessagesOf(platform.events), Events{"ShowMessage " + std::string(GameCoveredText)});
+    platform.At(Moment::Repaint, 1, [this] { platform.covers.push_back({210, 290, 220, 300}); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(2)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameCoveredText)});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::Covered});
+    EXPECT_EQ(ends[0].point, (TPoint{215, 297}));
 }
 
 // Mended: a capture that fails means the window has gone, and one that draws
 // nothing reads as no board: the last board is never played again.
 TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunAsWindowGone) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 2, [this] { platform.game->captureFails = true; });
-    loop.Play();
-    EXPECT_EQ(platform.events,
-              Concat({TurnStart(300, 400),
-                      Move("4 6 5 7", Clicks46AtHome, false),
-                      {Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7", "SetPictureSize 300 400",
-                       "CaptureWindow 7 300 400", GameMissingMessage}}));
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->captureFails = true; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
 }
 
 TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 2, [this] { platform.game->drawsNothing = true; });
-    loop.Play();
-    Events everyCellAsked;
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            const TPoint point = CellToScreen(column, row, Home);
-            everyCellAsked.push_back("WindowAt " + std::to_string(point.x) + ' ' + std::to_string(point.y));
-        }
-    }
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400), Move("4 6 5 7", Clicks46AtHome, false),
-                                       TurnStart(300, 400), everyCellAsked}));
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->drawsNothing = true; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{});
     EXPECT_EQ(loop.Board(), TBoard{});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+    EXPECT_EQ(ends[0].cell, (Cell{1, 1}));
+    EXPECT_EQ(ends[0].color, Grey);
 }
 
 struct AnswerCase {
     const char* name;
     TAnswer answer;
-    Events events;
+    RunEndKind end;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -853,21 +1084,19 @@ class PlayLoopAnswerTest : public PlayLoopTest, public ::testing::WithParamInter
 // it) and stops play; one that went while it was asked is missing.
 TEST_P(PlayLoopAnswerTest, GameThatDoesNotAnswerIsNeitherCapturedNorClicked) {
     ShowGame(Home, Block46);
-    platform.At("DispatchMessages", 2, [this] { platform.game->answer = GetParam().answer; });
-    loop.Play();
-    EXPECT_EQ(platform.events, Concat({TurnStart(300, 400),
-                                       Move("4 6 5 7", Clicks46AtHome, false),
-                                       {Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7"},
-                                       GetParam().events}));
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->answer = GetParam().answer; });
+    Go();
+    EXPECT_EQ(platform.Seen(Moment::Capture), 1);
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(EndKinds(), Ends{GetParam().end});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers,
                          PlayLoopAnswerTest,
-                         ::testing::Values(AnswerCase{"NoAnswer",
-                                                      TAnswer::NoAnswer,
-                                                      {"ShowMessage " + std::string(NoAnswerText),
-                                                       "DropWaitingPresses"}},
-                                           AnswerCase{"Gone", TAnswer::Gone, {GameMissingMessage}}),
+                         ::testing::Values(AnswerCase{"NoAnswer", TAnswer::NoAnswer,
+                                                      RunEndKind::NotAnswering},
+                                           AnswerCase{"Gone", TAnswer::Gone, RunEndKind::GameMissing}),
                          CaseName);
 
 // Queued presses of "Go" nest runs all at once: from 16 runs under way a
@@ -875,23 +1104,21 @@ INSTANTIATE_TEST_SUITE_P(Answers,
 // every run ends with it.
 TEST_F(PlayLoopTest, NestedRunsAreCappedAtSixteen) {
     ShowGame(Home, OneKind);
-    platform.pressGo = [this] { loop.Play(); };
-    platform.At("DispatchMessages", 1, [this] { platform.waitingPresses = 40; });
-    platform.At("AppendLogLine 1 1 10 10", 2, [this] { platform.game.reset(); });
-    loop.Play();
-    // Every run's first turn, and the deepest run's second.
-    EXPECT_EQ(Count(platform.events, Lookup), MaxRunDepth + 1);
+    platform.At(Moment::MessagePoint, 1, [this] { platform.waitingPresses = 40; });
+    platform.At(Moment::LogLine, 2, [this] { platform.game.reset(); });
+    Go();
     EXPECT_EQ(platform.waitingPresses, 0);
-    EXPECT_EQ(Count(platform.events, "DispatchMessages"), MaxRunDepth + 2);
-    EXPECT_EQ(ClicksOf(platform.events).size(), 4u);
-    EXPECT_EQ(MessagesOf(platform.events), Events{GameMissingMessage});
+    EXPECT_EQ(ends.size(), std::size_t{MaxRunDepth});
+    // The deepest run played one move; the game went as it logged its second.
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(WholeBoardAtHome)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
     EXPECT_FALSE(loop.Running());
 }
 
 struct LargeWindowCase {
     const char* name;
     TRect rect;
-    std::string size;
+    TRect picture;
 };
 
 void PrintTo(const LargeWindowCase& c, std::ostream* os) {
@@ -905,26 +1132,22 @@ class PlayLoopLargeWindowTest : public PlayLoopTest, public ::testing::WithParam
 TEST_P(PlayLoopLargeWindowTest, CaptureIsCutToLargestSurface) {
     ShowGame(GetParam().rect, Block46);
     CloseGameAt(2);
-    loop.Play();
+    Go();
     const TRect& rect = GetParam().rect;
-    const std::array<TPoint, 4> clicks = {{{rect.Left + 115, rect.Top + 219},
-                                           {rect.Left + 143, rect.Top + 219},
-                                           {rect.Left + 115, rect.Top + 247},
-                                           {rect.Left + 143, rect.Top + 247}}};
-    EXPECT_EQ(platform.events,
-              Concat({{Lookup, "MeasureWindow 7", "IsMinimized 7", "AskWindow 7",
-                       "SetPictureSize " + GetParam().size, "CaptureWindow 7 " + GetParam().size,
-                       "RepaintPicture", "DispatchMessages"},
-                      Move("4 6 5 7", clicks, false),
-                      GameMissing}));
+    EXPECT_EQ(platform.picture, GetParam().picture);
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt({{{rect.Left + 115, rect.Top + 219},
+                                                     {rect.Left + 143, rect.Top + 219},
+                                                     {rect.Left + 115, rect.Top + 247},
+                                                     {rect.Left + 143, rect.Top + 247}}})));
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows,
-                         PlayLoopLargeWindowTest,
-                         ::testing::Values(LargeWindowCase{"Wide", {100, 50, 9100, 450}, "8192 400"},
-                                           LargeWindowCase{"Tall", {100, 50, 400, 30050}, "300 8192"},
-                                           LargeWindowCase{"AtTheCap", {100, 50, 8292, 450}, "8192 400"}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Windows,
+    PlayLoopLargeWindowTest,
+    ::testing::Values(LargeWindowCase{"Wide", {100, 50, 9100, 450}, {0, 0, 8192, 400}},
+                      LargeWindowCase{"Tall", {100, 50, 400, 30050}, {0, 0, 300, 8192}},
+                      LargeWindowCase{"AtTheCap", {100, 50, 8292, 450}, {0, 0, 8192, 400}}),
+    CaseName);
 
 }  // namespace
 }  // namespace cornerbot

@@ -1,12 +1,18 @@
 // A scripted desktop with one game window, and a scripted main window, for
 // driving whole runs of the play loop on Linux.
 //
-// Every call of either interface is recorded, in order, as one line of text
-// in one event log, so a test compares the whole sequence of a run at once.
-// A test changes the desktop at chosen calls (the window moves, closes, its
-// board changes, "Go" is pressed, the platform fails) with At().
+// It keeps what the user, the game and the system see of a run: the clicks
+// that reached the game and the pause after each, the log lines, the
+// messages and error boxes, the picture shown and where the cursor is. A
+// test changes the world at moments a user can name ("at the first message
+// point of turn 2", "after the move's second click", "while 找不到！ is open")
+// with At(); it never looks at the order of the calls a turn makes.
 //
-// A run that goes on past MaxEvents calls is a fault that would otherwise
+// The capture surface behaves as the program's: a change of size frees the
+// old pixels (so that a read of them shows up under the address sanitizer),
+// and a failed capture leaves it holding no capture.
+//
+// A run that goes on past MaxCalls calls is a fault that would otherwise
 // loop for ever: the test fails, and the call throws, which ends the run.
 #pragma once
 
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,7 +67,8 @@ struct GameWindow {
     // Hidden: the lookup and WindowAt pass it by.
     bool hidden = false;
     TAnswer answer = TAnswer::Answered;
-    // The capture call fails, as for a window that has just gone.
+    // The capture fails after the surface has been made, as for a window
+    // that has just gone.
     bool captureFails = false;
     // The capture succeeds but draws nothing, as PrintWindow of another
     // process's window under Wine.
@@ -72,9 +80,35 @@ constexpr TRect Screen{0, 0, 1920, 1080};
 constexpr WindowHandle DesktopHandle = 1;
 constexpr WindowHandle CoverHandle = 99;
 
+// A left click that reached the screen: where, and the pause after it (0
+// until one follows).
+struct Click {
+    TPoint point;
+    std::uint32_t pauseAfter = 0;
+    friend bool operator==(const Click&, const Click&) = default;
+};
+
+// The moments a test can change the world at, each counted from 1 over the
+// whole program's life.
+enum class Moment {
+    Lookup,        // the lookup has answered: the turn has found the game window
+    Capture,       // during a capture; an action that throws makes it fail
+    Repaint,       // the picture has been shown
+    MessagePoint,  // a message point, before it dispatches the waiting presses
+    LogLine,       // a log line has been added
+    Click,         // a click has landed, before the pause after it
+    Pause,         // during a pause (after the click it follows)
+    Message,       // a message box is open (the Message moment of any text)
+    // The system mouse, for the cases where the system refuses one: an
+    // action that throws makes the call fail.
+    CursorMove,
+    Press,
+    Release,
+};
+
 class ScriptedPlatform : public Desktop, public MainWindow {
 public:
-    static constexpr std::size_t MaxEvents = 20000;
+    static constexpr std::size_t MaxCalls = 20000;
 
     // The game window on the desktop, if there is one.
     std::optional<GameWindow> game;
@@ -90,24 +124,44 @@ public:
     // each to pressGo.
     int waitingPresses = 0;
     std::function<void()> pressGo;
-    std::vector<std::string> events;
+    // Making the surface anew throws this after freeing the old one, as when
+    // the system has no room for the new bitmap.
+    std::optional<std::string> resizeFails;
 
-    // Runs action at the occurrence-th call (counted from 1) recorded as
-    // event, after recording it and before answering it. An action that
-    // throws makes that call fail.
-    void At(const std::string& event, int occurrence, std::function<void()> action) {
-        actions_[{event, occurrence}] = std::move(action);
+    // What was seen, in order within each kind.
+    std::vector<Click> clicks;
+    std::vector<std::string> logLines;
+    std::vector<std::string> messages;  // message boxes and error boxes, as "message: …" and "error: …"
+    // Image1's size, as {0, 0, width, height}: none until a turn sets it.
+    std::optional<TRect> picture;
+
+    // Runs action at the occurrence-th such moment (counted from 1); for a
+    // Message moment, at the occurrence-th box that shows text.
+    void At(Moment moment, int occurrence, std::function<void()> action) {
+        actions_[{moment, {}, occurrence}] = std::move(action);
+    }
+    void AtMessage(std::string_view text, int occurrence, std::function<void()> action) {
+        actions_[{Moment::Message, std::string(text), occurrence}] = std::move(action);
     }
 
-    const TSurfaceView& Surface() const { return surface_; }
+    int Seen(Moment moment) const {
+        const auto count = counts_.find({moment, {}});
+        return count == counts_.end() ? 0 : count->second;
+    }
+
+    // The size of the capture surface now.
+    int SurfaceWidth() const { return surface_ ? surface_->width : 0; }
+    int SurfaceHeight() const { return surface_ ? surface_->height : 0; }
 
     WindowHandle FindWindowByTitle(std::string_view title) override {
-        Record("FindWindowByTitle " + std::string(title));
-        return game && !game->hidden && title == GameWindowTitle ? game->handle : 0;
+        Count();
+        const WindowHandle found = game && !game->hidden && title == GameWindowTitle ? game->handle : 0;
+        Reach(Moment::Lookup);
+        return found;
     }
 
     std::optional<TRect> MeasureWindow(WindowHandle window) override {
-        Record("MeasureWindow " + std::to_string(window));
+        Count();
         if (!IsGame(window)) {
             return std::nullopt;
         }
@@ -115,36 +169,54 @@ public:
     }
 
     bool IsMinimized(WindowHandle window) override {
-        Record("IsMinimized " + std::to_string(window));
+        Count();
         return IsGame(window) && game->minimized;
     }
 
     TAnswer AskWindow(WindowHandle window) override {
-        Record("AskWindow " + std::to_string(window));
+        Count();
         return IsGame(window) ? game->answer : TAnswer::Gone;
     }
 
-    std::optional<TSurfaceView> CaptureWindow(WindowHandle window, int width, int height) override {
-        Record("CaptureWindow " + std::to_string(window) + ' ' + std::to_string(width) + ' ' +
-               std::to_string(height));
-        if (!IsGame(window) || game->captureFails) {
-            return std::nullopt;
+    bool CaptureWindow(WindowHandle window, int width, int height) override {
+        Count();
+        Reach(Moment::Capture);
+        if (!surface_ || width != surface_->width || height != surface_->height) {
+            surface_.reset();
+            holdsCapture_ = false;
+            if (resizeFails) {
+                throw std::runtime_error(*resizeFails);
+            }
+            if (width > 0 && height > 0) {
+                surface_ = std::make_unique<Surface>(width, height);
+            }
         }
-        if (width != surface_.width || height != surface_.height) {
-            // A fresh buffer, so that a view of the old one that is still in
-            // use shows up under the address sanitizer.
-            pixels_ = std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4);
-            surface_ = {width, height, std::ptrdiff_t{width} * 4, pixels_.data()};
+        holdsCapture_ = false;
+        if (!surface_) {
+            holdsCapture_ = true;
+            return true;
         }
         Fill(ColorOfKind('0'));
+        if (!IsGame(window) || game->captureFails) {
+            return false;
+        }
         if (!game->drawsNothing) {
             Paint(*game);
         }
-        return surface_;
+        holdsCapture_ = true;
+        return true;
+    }
+
+    std::optional<BoardColors> SampleCapture() override {
+        Count();
+        if (!holdsCapture_) {
+            return std::nullopt;
+        }
+        return SampleBoard(surface_ ? surface_->View() : TSurfaceView{});
     }
 
     WindowHandle WindowAt(TPoint point) override {
-        Record("WindowAt " + std::to_string(point.x) + ' ' + std::to_string(point.y));
+        Count();
         if (!Inside(Screen, point.x, point.y)) {
             return 0;
         }
@@ -157,60 +229,126 @@ public:
     }
 
     void MoveCursor(int x, int y) override {
-        Record("MoveCursor " + std::to_string(x) + ' ' + std::to_string(y));
+        Count();
+        Reach(Moment::CursorMove);
         cursor = TPoint{std::clamp(x, cursorClip.Left, cursorClip.Right - 1),
                         std::clamp(y, cursorClip.Top, cursorClip.Bottom - 1)};
     }
     std::optional<TPoint> CursorPosition() override {
-        Record("CursorPosition");
+        Count();
         return cursor;
     }
-    void PressLeftButton() override { Record("PressLeftButton"); }
-    void ReleaseLeftButton() override { Record("ReleaseLeftButton"); }
-    void Pause(std::uint32_t milliseconds) override { Record("Pause " + std::to_string(milliseconds)); }
+    void PressLeftButton() override {
+        Count();
+        Reach(Moment::Press);
+        buttonDown_ = true;
+    }
+    void ReleaseLeftButton() override {
+        Count();
+        Reach(Moment::Release);
+        if (buttonDown_ && cursor) {
+            clicks.push_back({*cursor});
+            Reach(Moment::Click);
+        }
+        buttonDown_ = false;
+    }
+    void Pause(std::uint32_t milliseconds) override {
+        Count();
+        if (!clicks.empty() && clicks.back().pauseAfter == 0) {
+            clicks.back().pauseAfter = milliseconds;
+        } else {
+            ADD_FAILURE() << "a pause of " << milliseconds << " ms that follows no click";
+        }
+        Reach(Moment::Pause);
+    }
 
     void SetPictureSize(int width, int height) override {
-        Record("SetPictureSize " + std::to_string(width) + ' ' + std::to_string(height));
+        Count();
+        picture = TRect{0, 0, width, height};
     }
-    void RepaintPicture() override { Record("RepaintPicture"); }
+    void RepaintPicture() override {
+        Count();
+        Reach(Moment::Repaint);
+    }
     void DispatchMessages() override {
-        Record("DispatchMessages");
+        Count();
+        Reach(Moment::MessagePoint);
         while (waitingPresses > 0) {
             --waitingPresses;
             pressGo();
         }
     }
-    void ShowMessage(std::string_view text) override { Record("ShowMessage " + std::string(text)); }
+    void ShowMessage(std::string_view text) override {
+        Count();
+        messages.push_back("message: " + std::string(text));
+        Reach(Moment::Message, text);
+    }
     void DropWaitingPresses() override {
-        Record("DropWaitingPresses");
+        Count();
         waitingPresses = 0;
     }
-    void ShowError(std::string_view text) override { Record("ShowError " + std::string(text)); }
-    void AppendLogLine(std::string_view line) override { Record("AppendLogLine " + std::string(line)); }
+    void ShowError(std::string_view text) override {
+        Count();
+        messages.push_back("error: " + std::string(text));
+        Reach(Moment::Message, text);
+    }
+    void AppendLogLine(std::string_view line) override {
+        Count();
+        logLines.emplace_back(line);
+        Reach(Moment::LogLine);
+    }
     bool CloseRequested() const override { return closeRequested; }
 
 private:
+    struct Surface {
+        Surface(int w, int h)
+            : width(w),
+              height(h),
+              pixels(std::make_unique<std::uint8_t[]>(std::size_t(w) * std::size_t(h) * 4)) {}
+        TSurfaceView View() const { return {width, height, std::ptrdiff_t{width} * 4, pixels.get()}; }
+        int width;
+        int height;
+        std::unique_ptr<std::uint8_t[]> pixels;
+    };
+
+    struct Key {
+        Moment moment;
+        std::string text;
+        int occurrence;
+        friend auto operator<=>(const Key&, const Key&) = default;
+    };
+
     bool IsGame(WindowHandle window) const { return game && game->handle == window; }
 
     static bool Inside(const TRect& rect, int x, int y) {
         return x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
     }
 
-    void Record(std::string event) {
-        if (events.size() >= MaxEvents) {
-            ADD_FAILURE() << "the run goes on past " << MaxEvents << " calls; the last: " << events.back();
+    void Count() {
+        if (++calls_ > MaxCalls) {
+            ADD_FAILURE() << "the run goes on past " << MaxCalls << " platform calls";
             throw std::runtime_error("past the script");
         }
-        const int occurrence = ++counts_[event];
-        events.push_back(event);
-        const auto action = actions_.find({std::move(event), occurrence});
+    }
+
+    void Reach(Moment moment, std::string_view text = {}) {
+        const int occurrence = ++counts_[{moment, {}}];
+        Run({moment, {}, occurrence});
+        if (!text.empty()) {
+            Run({moment, std::string(text), ++counts_[{moment, std::string(text)}]});
+        }
+    }
+
+    void Run(const Key& key) {
+        const auto action = actions_.find(key);
         if (action != actions_.end()) {
             action->second();
         }
     }
 
     void SetPixel(int x, int y, TColor color) {
-        std::uint8_t* pixel = pixels_.data() + y * surface_.stride + std::ptrdiff_t{x} * 4;
+        std::uint8_t* pixel =
+            surface_->pixels.get() + std::ptrdiff_t{y} * surface_->width * 4 + std::ptrdiff_t{x} * 4;
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
@@ -218,8 +356,8 @@ private:
     }
 
     void Fill(TColor color) {
-        for (int y = 0; y < surface_.height; ++y) {
-            for (int x = 0; x < surface_.width; ++x) {
+        for (int y = 0; y < surface_->height; ++y) {
+            for (int x = 0; x < surface_->width; ++x) {
                 SetPixel(x, y, color);
             }
         }
@@ -229,8 +367,8 @@ private:
     // the colour of its kind around the cell's sample point, black where a
     // cover lies over it, cut to the window's own size and to the surface.
     void Paint(const GameWindow& window) {
-        const int width = std::min(surface_.width, window.rect.Right - window.rect.Left);
-        const int height = std::min(surface_.height, window.rect.Bottom - window.rect.Top);
+        const int width = std::min(surface_->width, window.rect.Right - window.rect.Left);
+        const int height = std::min(surface_->height, window.rect.Bottom - window.rect.Top);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const int column = (x - FirstCellX + CellPitch / 2) / CellPitch + 1;
@@ -247,10 +385,12 @@ private:
         }
     }
 
-    std::map<std::pair<std::string, int>, std::function<void()>> actions_;
-    std::map<std::string, int> counts_;
-    std::vector<std::uint8_t> pixels_;
-    TSurfaceView surface_;
+    std::map<Key, std::function<void()>> actions_;
+    std::map<std::pair<Moment, std::string>, int> counts_;
+    std::size_t calls_ = 0;
+    std::unique_ptr<Surface> surface_;
+    bool holdsCapture_ = false;
+    bool buttonDown_ = false;
 };
 
 }  // namespace cornerbot::testing

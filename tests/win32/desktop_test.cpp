@@ -183,7 +183,10 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     // What the screen shows may lag behind the painting by a moment.
     TSurfaceView view;
     const bool matched = test::WaitUntil([&] {
-        view = desktop.CaptureWindow(handle, WindowWidth, WindowHeight).value();
+        if (!desktop.CaptureWindow(handle, WindowWidth, WindowHeight)) {
+            return false;
+        }
+        view = surface.View();
         for (const POINT& p : samples) {
             if (PixelAt(view, p.x + offset.x, p.y + offset.y) != ColourWindow::ColorAt(p.x, p.y)) {
                 return false;
@@ -194,6 +197,7 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     EXPECT_EQ(view.width, WindowWidth);
     EXPECT_EQ(view.height, WindowHeight);
     EXPECT_EQ(view.stride, WindowWidth * 4);
+    EXPECT_EQ(desktop.SampleCapture(), SampleBoard(view)) << "the sample points' colours of this capture";
     for (const POINT& p : samples) {
         EXPECT_EQ(PixelAt(view, p.x + offset.x, p.y + offset.y), ColourWindow::ColorAt(p.x, p.y))
             << "client point " << p.x << ", " << p.y;
@@ -241,13 +245,13 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
     const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
     const POINT offset = window.ClientOffset();
     ASSERT_TRUE(test::WaitUntil([&] {
-        const auto view = desktop.CaptureWindow(handle, WindowWidth, WindowHeight);
-        return view && PixelAt(*view, offset.x + 5, offset.y + 5) == ColourWindow::ColorAt(5, 5);
+        return desktop.CaptureWindow(handle, WindowWidth, WindowHeight) &&
+               PixelAt(surface.View(), offset.x + 5, offset.y + 5) == ColourWindow::ColorAt(5, 5);
     }));
 
     Win32Desktop printing(surface, CaptureMethod::PrintWindow);
-    const std::optional<TSurfaceView> view = printing.CaptureWindow(handle, WindowWidth, WindowHeight);
-    ASSERT_TRUE(view.has_value());
+    ASSERT_TRUE(printing.CaptureWindow(handle, WindowWidth, WindowHeight));
+    const std::optional<TSurfaceView> view = surface.View();
     const TColor grey = MakeColor(128, 128, 128);
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
@@ -265,11 +269,9 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
 TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
-    const std::optional<TSurfaceView> view =
-        desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40);
-    ASSERT_TRUE(view.has_value());
-    EXPECT_EQ(PixelAt(*view, WindowWidth + 20, 10), MakeColor(128, 128, 128));
-    EXPECT_EQ(PixelAt(*view, 10, WindowHeight + 20), MakeColor(128, 128, 128));
+    ASSERT_TRUE(desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40));
+    EXPECT_EQ(PixelAt(surface.View(), WindowWidth + 20, 10), MakeColor(128, 128, 128));
+    EXPECT_EQ(PixelAt(surface.View(), 10, WindowHeight + 20), MakeColor(128, 128, 128));
 }
 
 TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
@@ -281,8 +283,8 @@ TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
     }
     for (const CaptureMethod method : {CaptureMethod::ScreenCopy, CaptureMethod::PrintWindow}) {
         Win32Desktop capturing(surface, method);
-        EXPECT_EQ(capturing.CaptureWindow(handle, WindowWidth, WindowHeight), std::nullopt)
-            << static_cast<int>(method);
+        EXPECT_FALSE(capturing.CaptureWindow(handle, WindowWidth, WindowHeight)) << static_cast<int>(method);
+        EXPECT_EQ(capturing.SampleCapture(), std::nullopt) << "nothing to read after a failed capture";
     }
 }
 
@@ -296,7 +298,10 @@ TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart)
     const POINT offset = window.ClientOffset();
     std::optional<TSurfaceView> view;
     const bool matched = test::WaitUntil([&] {
-        view = desktop.CaptureWindow(handle, MaxCaptureSide, rect.Bottom - rect.Top);
+        view.reset();
+        if (desktop.CaptureWindow(handle, MaxCaptureSide, rect.Bottom - rect.Top)) {
+            view = surface.View();
+        }
         return view && PixelAt(*view, FirstCellX, FirstCellY) ==
                            ColourWindow::ColorAt(FirstCellX - offset.x, FirstCellY - offset.y);
     });
@@ -363,9 +368,8 @@ TEST_F(DesktopTest, TwentyThousandCapturesLeaveNoGdiOrUserObjectBehind) {
     const auto cycle = [&](int i) {
         const WindowHandle handle = desktop.FindWindowByTitle("Macromedia Flash Player 8");
         const TRect rect = desktop.MeasureWindow(handle).value();
-        ReadBoard(
-            desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top).value(),
-            board);
+        ASSERT_TRUE(desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top));
+        ReadBoard(desktop.SampleCapture().value(), board);
     };
     cycle(0);
     const long gdiBefore = test::GuiObjectReading(GR_GDIOBJECTS);

@@ -1,0 +1,55 @@
+// What a run saw and did, step by step, for whoever keeps an account of it
+// (the record of the last run). Watching changes nothing of what a run does.
+#pragma once
+
+#include <optional>
+
+#include "play/desktop.h"
+#include "play/run_end.h"
+#include "vision/board.h"
+#include "vision/rect.h"
+
+namespace cornerbot {
+
+// What a turn's look at the game found. Each field is empty when the turn
+// ended before it got that far.
+struct GameSeen {
+    WindowHandle window = 0;  // 0: no game window
+    std::optional<TRect> windowRect;
+    bool minimized = false;
+    std::optional<TAnswer> answer;
+    // The capture's width and height, and whether the system captured it.
+    int captureWidth = 0;
+    int captureHeight = 0;
+    bool captured = false;
+};
+
+// A click of a move: its screen point, the top-level window found there and
+// whether it is the game's, and whether the click was made.
+struct ClickSeen {
+    TPoint point;
+    WindowHandle windowThere = 0;
+    bool onGame = false;
+    bool made = false;
+};
+
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+
+    // depth: 1 for a run that "Go" started with no run under way, 2 for one
+    // nested in it, and so on.
+    virtual void RunBegan(int depth) = 0;
+    virtual void TurnBegan(int depth) = 0;
+    virtual void GameLookedAt(const GameSeen& game) = 0;
+    // The board read after the turn's first message point, from the latest
+    // capture, and the colours it was read from.
+    virtual void BoardRead(const BoardColors& colors, const TBoard& board) = 0;
+    // The search's result (none when it found no rectangle) and the move
+    // the turn plays: the found one, or the run's last move played again.
+    virtual void MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) = 0;
+    virtual void ClickChecked(const ClickSeen& click) = 0;
+    virtual void RunEnded(int depth, const RunEnd& end) = 0;
+};
+
+}  // namespace cornerbot
