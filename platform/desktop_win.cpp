@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "win32/error_win.h"
@@ -211,6 +212,30 @@ void Win32Desktop::SendLeftButton(DWORD flags, std::string_view what) {
 
 void Win32Desktop::Pause(std::uint32_t milliseconds) {
     Sleep(milliseconds);
+}
+
+// The class name is at most 256 characters long.
+std::string Win32Desktop::WindowClassOf(WindowHandle window) {
+    wchar_t name[257];
+    const int length = GetClassNameW(ToHwnd(window), name, static_cast<int>(std::size(name)));
+    return length > 0 ? WideToUtf8({name, static_cast<std::size_t>(length)}) : std::string();
+}
+
+std::optional<CaptureImage> Win32Desktop::CopyCapture(int maxWidth, int maxHeight) {
+    if (!holdsCapture_) {
+        return std::nullopt;
+    }
+    const TSurfaceView view = surface_.View();
+    CaptureImage image;
+    image.width = std::clamp(view.width, 0, maxWidth);
+    image.height = std::clamp(view.height, 0, maxHeight);
+    image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.pixels.push_back(PixelAt(view, x, y));
+        }
+    }
+    return image;
 }
 
 }  // namespace cornerbot

@@ -51,6 +51,9 @@ public:
     void ReleaseLeftButton() override;
     void Pause(std::uint32_t milliseconds) override;
 
+    std::string WindowClassOf(WindowHandle window) override;
+    std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override;
+
 private:
     void SendLeftButton(DWORD flags, std::string_view what);
 

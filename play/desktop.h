@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "play/capture_image.h"
 #include "vision/board.h"
 #include "vision/rect.h"
 
@@ -81,6 +83,13 @@ public:
 
     // Blocks the thread, dispatching nothing.
     virtual void Pause(std::uint32_t milliseconds) = 0;
+
+    // For the record of a run. The window's class name (UTF-8), never its
+    // title, which may be private; empty when the window has gone.
+    virtual std::string WindowClassOf(WindowHandle window) = 0;
+    // A copy of the capture surface's top-left part, up to maxWidth ×
+    // maxHeight pixels; nullopt when it holds no capture.
+    virtual std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) = 0;
 };
 
 }  // namespace cornerbot

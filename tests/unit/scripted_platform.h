@@ -79,6 +79,8 @@ struct GameWindow {
 constexpr TRect Screen{0, 0, 1920, 1080};
 constexpr WindowHandle DesktopHandle = 1;
 constexpr WindowHandle CoverHandle = 99;
+// The class names WindowClassOf gives: the game's, the desktop's, a cover's.
+constexpr std::string_view GameClassName = "PracticeGame";
 
 // A left click that reached the screen: where, and the pause after it (0
 // until one follows).
@@ -298,6 +300,35 @@ public:
         Reach(Moment::LogLine);
     }
     bool CloseRequested() const override { return closeRequested; }
+
+    std::string WindowClassOf(WindowHandle window) override {
+        Count();
+        if (IsGame(window)) {
+            return std::string(GameClassName);
+        }
+        switch (window) {
+            case DesktopHandle:
+                return "#32769";
+            case CoverHandle:
+                return "Notepad";
+            default:
+                return {};
+        }
+    }
+    std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override {
+        Count();
+        if (!holdsCapture_) {
+            return std::nullopt;
+        }
+        const TSurfaceView view = surface_ ? surface_->View() : TSurfaceView{};
+        CaptureImage image{std::clamp(view.width, 0, maxWidth), std::clamp(view.height, 0, maxHeight), {}};
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                image.pixels.push_back(PixelAt(view, x, y));
+            }
+        }
+        return image;
+    }
 
 private:
     struct Surface {

@@ -1,0 +1,295 @@
+#include "play/run_record.h"
+
+#include <chrono>
+#include <utility>
+
+#include "play/bitmap_file.h"
+#include "play/play_loop.h"
+
+namespace cornerbot {
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+std::string PointText(TPoint point) {
+    return std::to_string(point.x) + ", " + std::to_string(point.y);
+}
+
+std::string RectText(const TRect& rect) {
+    return std::to_string(rect.Left) + ' ' + std::to_string(rect.Top) + ' ' + std::to_string(rect.Right) +
+           ' ' + std::to_string(rect.Bottom);
+}
+
+// One line whatever the text holds: an error's text may hold line breaks.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+std::string WindowText(WindowHandle window, const std::function<std::string(WindowHandle)>& windowClass) {
+    if (window == 0) {
+        return "no window";
+    }
+    return "a window of class \"" + OneLine(windowClass(window)) + "\"";
+}
+
+std::string AnswerText(TAnswer answer) {
+    switch (answer) {
+        case TAnswer::Answered:
+            return "answered";
+        case TAnswer::NoAnswer:
+            return "no answer";
+        case TAnswer::Gone:
+            return "gone";
+    }
+    return "unknown answer";
+}
+
+}  // namespace
+
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string ColorText(TColor color) {
+    if (color == InvalidColor) {
+        return "------";
+    }
+    constexpr char Digits[] = "0123456789ABCDEF";
+    // TColor keeps red in its low byte.
+    const std::uint32_t channels[] = {color & 0xFFU, (color >> 8) & 0xFFU, (color >> 16) & 0xFFU};
+    std::string text;
+    for (const std::uint32_t channel : channels) {
+        text += Digits[channel >> 4];
+        text += Digits[channel & 0xFU];
+    }
+    return text;
+}
+
+// Every kind, those added later included, is said by its name; the details
+// follow from whichever of the end's fields it filled in.
+std::string EndText(const RunEnd& end, const std::function<std::string(WindowHandle)>& windowClass) {
+    std::string text(NameOf(end.kind));
+    if (end.cell) {
+        text += ": cell " + std::to_string(end.cell->column) + ' ' + std::to_string(end.cell->row);
+        if (end.color != InvalidColor) {
+            text += " is " + ColorText(end.color) + ": no tile kind";
+        }
+    }
+    if (end.point) {
+        if (end.windowThere != 0) {
+            text += ": the window at " + PointText(*end.point) + " is not the game's, it is " +
+                    WindowText(end.windowThere, windowClass);
+        } else {
+            text += ": the click at " + PointText(*end.point) + " was not made";
+        }
+    }
+    if (end.windowNow && end.windowMeasured) {
+        text += ": the game window is at " + RectText(*end.windowNow) + ", the turn measured it at " +
+                RectText(*end.windowMeasured);
+    }
+    if (end.cursorLeftAt) {
+        text += ": the cursor is ";
+        text += end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell");
+        text += ", cornerbot left it at " + PointText(*end.cursorLeftAt);
+    }
+    if (!end.error.empty()) {
+        text += ": " + OneLine(end.error);
+    }
+    return text;
+}
+
+RunRecord::RunRecord(Desktop& desktop,
+                     RecordSink& sink,
+                     RecordHeader header,
+                     RecordLimits limits,
+                     RecordClock clock)
+    : desktop_(desktop), sink_(sink), header_(std::move(header)), limits_(limits), clock_(std::move(clock)) {}
+
+void RunRecord::RunBegan(int depth) {
+    if (depth == 1) {
+        // A record of its own for each outermost run, the one before replaced.
+        failed_ = !sink_.Start();
+        startedAt_ = clock_();
+        turn_ = 0;
+        lastCapture_.reset();
+        size_ = 0;
+        inHead_ = true;
+        previous_.clear();
+        current_.clear();
+        leftOutFrom_ = leftOutTo_ = 0;
+        Write(std::string(RecordFirstLine) + std::to_string(RecordFormatVersion) + std::string(LineEnd));
+        Line("cornerbot " + OneLine(header_.version));
+        Line("system " + OneLine(header_.system));
+        Line("screen " + OneLine(header_.screen));
+        Line("capture method " + OneLine(header_.capture));
+    }
+    Line("run " + std::to_string(depth) + " began");
+}
+
+void RunRecord::TurnBegan(int depth) {
+    ++turn_;
+    KeepTurnsBounded();
+    Line("turn " + std::to_string(turn_) + " depth " + std::to_string(depth) + " at " +
+         std::to_string(clock_() - startedAt_) + " ms");
+}
+
+void RunRecord::GameLookedAt(const GameSeen& game) {
+    if (game.window == 0) {
+        Line("game none");
+        return;
+    }
+    std::string text = "game class \"" + OneLine(ClassOf(game.window)) + "\"";
+    if (!game.windowRect) {
+        Line(text + ", gone");
+        return;
+    }
+    text += " at " + RectText(*game.windowRect);
+    text += game.minimized ? ", minimised" : ", not minimised";
+    if (game.answer) {
+        text += ", " + AnswerText(*game.answer);
+    }
+    Line(text);
+    if (game.captureWidth > 0 || game.captureHeight > 0) {
+        Line("capture " + std::to_string(game.captureWidth) + " x " + std::to_string(game.captureHeight) +
+             (game.captured ? ", captured" : ", failed"));
+    }
+}
+
+void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
+    if (failed_) {
+        return;
+    }
+    std::string text = "board" + std::string(LineEnd);
+    for (int row = 0; row < BoardSize; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        for (std::size_t column = 0; column < static_cast<std::size_t>(BoardSize); ++column) {
+            text += ColorText(colors[r][column]);
+            text += ' ';
+        }
+        text += ' ';
+        for (std::size_t column = 0; column < static_cast<std::size_t>(BoardSize); ++column) {
+            text += std::to_string(board[r][column]);
+        }
+        text += LineEnd;
+    }
+    Write(text);
+    // The surface is the latest capture, whichever run made it; a copy, as
+    // the next capture may free it.
+    lastCapture_ = desktop_.CopyCapture(RecordCaptureWidth, RecordCaptureHeight);
+}
+
+void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
+    if (found) {
+        Line("move " + LogLineOf(*found));
+    } else if (played) {
+        Line("move none found, again " + LogLineOf(*played));
+    } else {
+        Line("move none");
+    }
+}
+
+void RunRecord::ClickChecked(const ClickSeen& click) {
+    if (failed_) {
+        return;
+    }
+    std::string text = "click " + PointText(click.point) + ": ";
+    if (click.onGame) {
+        text += "the game's window";
+    } else {
+        text += WindowText(click.windowThere, [this](WindowHandle window) { return ClassOf(window); });
+    }
+    text += click.made ? ", made" : ", not made";
+    Line(text);
+}
+
+void RunRecord::RunEnded(int depth, const RunEnd& end) {
+    if (failed_) {
+        return;
+    }
+    if (depth == 1) {
+        if (lastCapture_ && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
+            Line("capture file " + sink_.CaptureName() + ' ' + std::to_string(lastCapture_->width) + " x " +
+                 std::to_string(lastCapture_->height));
+        } else {
+            Line("capture file none");
+        }
+    }
+    Line("run " + std::to_string(depth) +
+         " ended: " + EndText(end, [this](WindowHandle window) { return ClassOf(window); }));
+}
+
+void RunRecord::Line(std::string_view text) {
+    if (failed_) {
+        return;
+    }
+    std::string line(text);
+    line += LineEnd;
+    Write(line);
+}
+
+void RunRecord::Write(const std::string& text) {
+    if (failed_) {
+        return;
+    }
+    if (!sink_.Append(text)) {
+        failed_ = true;
+        return;
+    }
+    size_ += text.size();
+    if (!inHead_) {
+        current_ += text;
+    }
+}
+
+// At the start of a turn: once the head is full, the turns go to the tail.
+// When the tail's latest part is full, the part before it is left out: the
+// record is cut back to its head, says which turns it left out, and writes
+// the latest part again, which becomes the part before.
+void RunRecord::KeepTurnsBounded() {
+    if (failed_) {
+        return;
+    }
+    if (inHead_) {
+        if (size_ >= limits_.headBytes) {
+            inHead_ = false;
+            headEnd_ = size_;
+            currentFirstTurn_ = turn_;
+        }
+        return;
+    }
+    if (current_.size() < limits_.tailBytes) {
+        return;
+    }
+    if (!previous_.empty()) {
+        if (leftOutFrom_ == 0) {
+            leftOutFrom_ = previousFirstTurn_;
+        }
+        leftOutTo_ = currentFirstTurn_ - 1;
+        const std::string leftOut = "left out turns " + std::to_string(leftOutFrom_) + " to " +
+                                    std::to_string(leftOutTo_) + std::string(LineEnd);
+        if (!sink_.CutTo(headEnd_) || !sink_.Append(leftOut) || !sink_.Append(current_)) {
+            failed_ = true;
+            return;
+        }
+        size_ = headEnd_ + leftOut.size() + current_.size();
+    }
+    previous_ = std::move(current_);
+    current_.clear();
+    previousFirstTurn_ = currentFirstTurn_;
+    currentFirstTurn_ = turn_;
+}
+
+std::string RunRecord::ClassOf(WindowHandle window) {
+    return desktop_.WindowClassOf(window);
+}
+
+}  // namespace cornerbot

@@ -1,0 +1,121 @@
+// The record of the last run: what each turn of the outermost run (and of the
+// runs nested in it) saw and did, and how the run ended, in lines a person
+// can read and the replay (tools/replay_record) can parse.
+//
+// Written through a RecordSink as the run goes, each step as soon as it is
+// known, so that a crash or a kill keeps what came before. However long the
+// run, the record keeps its start and its last turns and says which it left
+// out in between. A sink that fails once gets nothing more: the run goes on
+// as if there were no record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "play/capture_image.h"
+#include "play/desktop.h"
+#include "play/run_observer.h"
+
+namespace cornerbot {
+
+inline constexpr int RecordFormatVersion = 1;
+inline constexpr std::string_view RecordFirstLine = "cornerbot record ";
+// The part of the last capture kept beside the record: the board, the frame
+// and the caption of the game window.
+inline constexpr int RecordCaptureWidth = 400;
+inline constexpr int RecordCaptureHeight = 450;
+
+// Where the record goes. Each call says whether it succeeded.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // Empties the record and removes the capture beside it, those of the run
+    // before.
+    virtual bool Start() = 0;
+    virtual bool Append(std::string_view text) = 0;
+    // Cuts the record back to its first size bytes; appends go on from there.
+    virtual bool CutTo(std::uint64_t size) = 0;
+    // Writes the capture file (bmp: its bytes); its name, as the record
+    // names it, without the folder.
+    virtual bool WriteCapture(std::string_view bmp) = 0;
+    virtual std::string CaptureName() const = 0;
+};
+
+// The lines that open a record, one each, about the system the run ran on.
+struct RecordHeader {
+    std::string version;  // cornerbot's
+    std::string system;   // Windows', and Wine's under Wine
+    std::string screen;   // the screen as cornerbot sees it, and the display's real mode
+    std::string capture;  // the capture method
+};
+
+// The record stays under about headBytes + 2 × tailBytes + a turn.
+struct RecordLimits {
+    std::size_t headBytes = 256 * 1024;
+    std::size_t tailBytes = 256 * 1024;
+};
+
+// Milliseconds on a clock that only goes forward.
+using RecordClock = std::function<std::int64_t()>;
+std::int64_t SteadyMilliseconds();
+
+// The end of a run as the record's end line says it: its kind's name, then
+// whatever of its cell, colour, points and windows it found ("board not
+// full: cell 3 7 is 7F7F7F: no tile kind"). windowClass names the class of
+// a window there.
+std::string EndText(const RunEnd& end, const std::function<std::string(WindowHandle)>& windowClass);
+
+// The colour as the record writes it: RRGGBB, or ------ for none.
+std::string ColorText(TColor color);
+
+class RunRecord final : public RunObserver {
+public:
+    RunRecord(Desktop& desktop,
+              RecordSink& sink,
+              RecordHeader header,
+              RecordLimits limits = {},
+              RecordClock clock = SteadyMilliseconds);
+
+    void RunBegan(int depth) override;
+    void TurnBegan(int depth) override;
+    void GameLookedAt(const GameSeen& game) override;
+    void BoardRead(const BoardColors& colors, const TBoard& board) override;
+    void MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) override;
+    void ClickChecked(const ClickSeen& click) override;
+    void RunEnded(int depth, const RunEnd& end) override;
+
+private:
+    void Line(std::string_view text);
+    void Write(const std::string& text);
+    void KeepTurnsBounded();
+    std::string ClassOf(WindowHandle window);
+
+    Desktop& desktop_;
+    RecordSink& sink_;
+    RecordHeader header_;
+    RecordLimits limits_;
+    RecordClock clock_;
+    bool failed_ = false;
+    std::int64_t startedAt_ = 0;
+    int turn_ = 0;
+    std::optional<CaptureImage> lastCapture_;
+
+    // The record's size, and while it keeps to its head (its start), true.
+    std::uint64_t size_ = 0;
+    bool inHead_ = true;
+    // Past the head: where it ends, the turns written since the tail's last
+    // cut (current_) and before it (previous_), and the turns left out.
+    std::uint64_t headEnd_ = 0;
+    std::string previous_;
+    std::string current_;
+    int previousFirstTurn_ = 0;
+    int currentFirstTurn_ = 0;
+    int leftOutFrom_ = 0;
+    int leftOutTo_ = 0;
+};
+
+}  // namespace cornerbot

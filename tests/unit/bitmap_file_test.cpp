@@ -1,0 +1,67 @@
+#include "play/bitmap_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace cornerbot {
+namespace {
+
+CaptureImage Gradient(int width, int height) {
+    CaptureImage image{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.pixels.push_back(MakeColor(x % 256, y % 256, (x * 7 + y * 3) % 256));
+        }
+    }
+    return image;
+}
+
+std::uint32_t Field(const std::string& file, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<std::uint8_t>(file[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+// Widths whose rows need each padding of 0 to 3 bytes, and the size the
+// record keeps.
+TEST(BitmapFileTest, ReadsBackWhatItWrote) {
+    const int sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {4, 5}, {400, 450}};
+    for (const auto& size : sizes) {
+        const CaptureImage image = Gradient(size[0], size[1]);
+        EXPECT_EQ(DecodeBitmapFile(EncodeBitmapFile(image)), image) << size[0] << " x " << size[1];
+    }
+}
+
+// What a viewer reads: "BM", the file's size, a 40-byte header, 24 bits a
+// pixel, no compression, rows from the bottom, blue green red.
+TEST(BitmapFileTest, IsAPlainBottomUpTwentyFourBitFile) {
+    CaptureImage image{
+        2, 2, {MakeColor(1, 2, 3), MakeColor(4, 5, 6), MakeColor(7, 8, 9), MakeColor(10, 11, 12)}};
+    const std::string file = EncodeBitmapFile(image);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    EXPECT_EQ(Field(file, 2, 4), file.size());
+    EXPECT_EQ(Field(file, 14, 4), 40U);
+    EXPECT_EQ(Field(file, 18, 4), 2U);
+    EXPECT_EQ(Field(file, 22, 4), 2U);
+    EXPECT_EQ(Field(file, 28, 2), 24U);
+    EXPECT_EQ(Field(file, 30, 4), 0U);
+    const std::size_t pixels = Field(file, 10, 4);
+    EXPECT_EQ(file.substr(pixels, 8), std::string("\x09\x08\x07\x0C\x0B\x0A\0\0", 8));
+    EXPECT_EQ(file.size(), pixels + 16);
+}
+
+TEST(BitmapFileTest, RefusesWhatIsNoBitmapOrIsCutShort) {
+    const std::string whole = EncodeBitmapFile(Gradient(5, 4));
+    const std::string cases[] = {"", "BM", "PK" + whole.substr(2), whole.substr(0, whole.size() - 1),
+                                 whole.substr(0, 54)};
+    for (const std::string& bytes : cases) {
+        EXPECT_EQ(DecodeBitmapFile(bytes), std::nullopt) << bytes.size() << " bytes";
+    }
+}
+
+}  // namespace
+}  // namespace cornerbot

@@ -1,0 +1,377 @@
+#include "play/run_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory_sink.h"
+#include "play/bitmap_file.h"
+#include "play/play_loop.h"
+#include "scripted_platform.h"
+#include "search/rect_search.h"
+#include "tools/replay_record/replay.h"
+
+namespace cornerbot {
+namespace {
+
+using testing::Click;
+using testing::GameWindow;
+using testing::Kinds;
+using testing::MemorySink;
+using testing::Moment;
+using testing::ScriptedPlatform;
+
+// The same boards as the play loop's tests: one move, 4 6 5 7; a full board
+// but for cell (10, 10); a board of one kind.
+const Kinds Block46 = {
+    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
+    "4332214132", "3242223123", "2214431324", "3411141324", "1441312414",
+};
+const Kinds EmptyLastCell = {
+    "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
+    "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
+};
+const Kinds OneKind(10, "1111111111");
+
+constexpr WindowHandle Handle = 7;
+constexpr TRect Home{100, 50, 400, 450};
+constexpr TRect Away{500, 300, 800, 700};
+
+RecordHeader TestHeader() {
+    return {"1.0.0 (test)", "Linux, scripted", "1920 x 1080 at 96 dpi; display mode 1920 x 1080", "scripted"};
+}
+
+std::vector<std::string> LinesOf(const std::string& record) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < record.size()) {
+        const std::size_t end = record.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(record.substr(at));
+            break;
+        }
+        lines.push_back(record.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::string LastLine(const std::string& record) {
+    const std::vector<std::string> lines = LinesOf(record);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+ReplayOutcome Replay(const MemorySink& sink) {
+    return ReplayRecord(sink.record, [&](std::string_view name) { return sink.Beside(name); });
+}
+
+// A scripted game with the record on: the platform, the play loop and the
+// record watching it.
+class RecordedRun : public ::testing::Test {
+protected:
+    RecordedRun() {
+        platform.pressGo = [this] { loop.Play(); };
+        loop.Watch(&record);
+    }
+    void ShowGame(const TRect& rect, const Kinds& board) { platform.game = GameWindow{Handle, rect, board}; }
+
+    ScriptedPlatform platform;
+    PlayLoop loop{platform, platform};
+    MemorySink sink;
+    std::int64_t now = 1000;
+    RunRecord record{platform, sink, TestHeader(), {}, [this] { return now += 3; }};
+};
+
+TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "cornerbot record 1");
+    EXPECT_EQ(lines[1], "cornerbot 1.0.0 (test)");
+    // Every line ends in CR LF, and none holds a line break of its own.
+    EXPECT_EQ(sink.record.substr(sink.record.size() - 2), "\r\n");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 10 10 is 808080: no tile kind");
+    const std::vector<std::string> expected = {
+        "turn 1 depth 1 at 3 ms",
+        "game class \"PracticeGame\" at 100 50 400 450, not minimised, "
+        "answered",
+        "capture 300 x 400, captured",
+        "move 4 6 5 7",
+        "click 215, 269: the game's window, made",
+        "capture file last-capture.bmp 300 x 400"};
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_FALSE(sink.writtenAfterFailure);
+}
+
+TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
+    ShowGame(TRect{0, 0, 900, 700}, Block46);
+    platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+
+    ASSERT_TRUE(sink.capture);
+    const std::optional<CaptureImage> image = DecodeBitmapFile(*sink.capture);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, RecordCaptureWidth);
+    EXPECT_EQ(image->height, RecordCaptureHeight);
+    const auto pixel = [&](int x, int y) {
+        return image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                             static_cast<std::size_t>(x)];
+    };
+    const TPoint firstCell = CellToScreen(1, 1, {});
+    const TPoint lastCell = CellToScreen(10, 10, {});
+    EXPECT_EQ(pixel(firstCell.x, firstCell.y), testing::ColorOfKind('1'));
+    EXPECT_EQ(pixel(lastCell.x, lastCell.y), testing::ColorOfKind('0'));
+}
+
+struct EndCase {
+    const char* name;
+    std::function<void(ScriptedPlatform&)> script;
+    std::string endLine;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordedEndTest : public RecordedRun, public ::testing::WithParamInterface<EndCase> {};
+
+// Each end says its reason in words on the record's last line, and the record
+// replays clean up to it.
+TEST_P(RecordedEndTest, EndLineSaysWhy) {
+    ShowGame(Home, Block46);
+    GetParam().script(platform);
+    loop.Play();
+    EXPECT_EQ(LastLine(sink.record), GetParam().endLine);
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends,
+    RecordedEndTest,
+    ::testing::Values(
+        EndCase{"CoveredClick",
+                [](ScriptedPlatform& p) {
+                    p.At(Moment::LogLine, 1, [&p] { p.covers.push_back({210, 260, 220, 275}); });
+                },
+                "run 1 ended: covered: the window at 215, 269 is not the game's, it is a window of class "
+                "\"Notepad\""},
+        EndCase{"CoveredCell",
+                [](ScriptedPlatform& p) {
+                    p.game->board = OneKind;
+                    p.covers.push_back({370, 370, 420, 420});
+                },
+                "run 1 ended: covered: cell 10 10: the window at 383, 381 is not the game's, it is a window "
+                "of class \"Notepad\""},
+        EndCase{"MouseMoved",
+                [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] {
+                                              p.cursor = TPoint{5, 6};
+                                          }); },
+                "run 1 ended: mouse moved: the click at 243, 269 was not made: the cursor is at 5, 6, "
+                "cornerbot left it at 215, 269"},
+        EndCase{"GameMoved",
+                [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game->rect = Away; }); },
+                "run 1 ended: game moved: the click at 243, 269 was not made: the game window is at 500 300 "
+                "800 700, the turn measured it at 100 50 400 450"},
+        EndCase{"GameMissing", [](ScriptedPlatform& p) { p.game.reset(); }, "run 1 ended: game missing"},
+        EndCase{"GameClosedAfterAMove",
+                [](ScriptedPlatform& p) { p.At(Moment::Pause, 4, [&p] { p.game.reset(); }); },
+                "run 1 ended: game missing"},
+        EndCase{"PlatformError",
+                [](ScriptedPlatform& p) {
+                    p.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press\nthe button"); });
+                },
+                "run 1 ended: platform error: cannot press the button"}),
+    [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+
+TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
+    ShowGame(Home, Block46);
+    platform.waitingPresses = 1;
+    platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "run 2 began"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "turn 2 depth 2 at 6 ms"), lines.end());
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
+TEST_F(RecordedRun, EachOutermostRunReplacesTheRecordBefore) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+    ASSERT_TRUE(sink.capture);
+    platform.game.reset();
+    loop.Play();
+    EXPECT_EQ(sink.record.find("cornerbot record"), 0U);
+    EXPECT_EQ(sink.record.find("cornerbot record", 1), std::string::npos);
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: game missing");
+    // The run read no board: it keeps no capture, not even the last run's.
+    EXPECT_FALSE(sink.capture);
+    EXPECT_NE(sink.record.find("capture file none\r\n"), std::string::npos);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(MemorySink&)> fail;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+// A record that cannot be written changes nothing of what the run does, and
+// once a write has failed nothing more is written.
+TEST_P(RecordFailureTest, RunGoesOnAsWithoutARecord) {
+    const auto play = [](RunObserver* observer, ScriptedPlatform& platform) {
+        PlayLoop loop(platform, platform);
+        loop.Watch(observer);
+        platform.game = GameWindow{Handle, Home, Block46};
+        platform.At(Moment::Pause, 12, [&platform] { platform.game->board = EmptyLastCell; });
+        loop.Play();
+    };
+    ScriptedPlatform plain;
+    play(nullptr, plain);
+    ScriptedPlatform recorded;
+    MemorySink sink;
+    GetParam().fail(sink);
+    RunRecord record(recorded, sink, TestHeader(), {64, 64});
+    play(&record, recorded);
+
+    EXPECT_EQ(recorded.clicks, plain.clicks);
+    EXPECT_EQ(recorded.logLines, plain.logLines);
+    EXPECT_EQ(recorded.messages, plain.messages);
+    EXPECT_FALSE(sink.writtenAfterFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sinks,
+    RecordFailureTest,
+    ::testing::Values(FailureCase{"NoFolder", [](MemorySink& s) { s.failStart = true; }},
+                      FailureCase{"DiskFullAtTheHeader", [](MemorySink& s) { s.failAppend = 2; }},
+                      FailureCase{"DiskFullInATurn", [](MemorySink& s) { s.failAppend = 30; }},
+                      FailureCase{"CannotCut", [](MemorySink& s) { s.failCut = true; }},
+                      FailureCase{"NoRoomForTheCapture", [](MemorySink& s) { s.failCapture = true; }}),
+    [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+
+TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNone) {
+    ScriptedPlatform platform;
+    PlayLoop loop(platform, platform);
+    MemorySink sink;
+    sink.failCapture = true;
+    RunRecord record(platform, sink, TestHeader());
+    loop.Watch(&record);
+    platform.game = GameWindow{Handle, Home, EmptyLastCell};
+    loop.Play();
+    EXPECT_NE(sink.record.find("capture file none\r\n"), std::string::npos);
+    EXPECT_FALSE(sink.capture);
+}
+
+BoardColors ColorsOf(const Kinds& kinds) {
+    BoardColors colors{};
+    for (std::size_t row = 0; row < colors.size(); ++row) {
+        for (std::size_t column = 0; column < colors[row].size(); ++column) {
+            colors[row][column] = testing::ColorOfKind(kinds[row][column]);
+        }
+    }
+    return colors;
+}
+
+struct BoundCase {
+    const char* name;
+    RecordLimits limits;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+// A thousand turns of a game that never ends: the record keeps its start and
+// its last turns, says which it left out, and still replays.
+TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
+    constexpr int Turns = 1000;
+    ScriptedPlatform platform;
+    MemorySink sink;
+    const RecordLimits limits = GetParam().limits;
+    RunRecord record(platform, sink, TestHeader(), limits);
+    const BoardColors colors = ColorsOf(Block46);
+    TBoard board{};
+    ReadBoard(colors, board);
+    const std::optional<TRect> move = FindRectangle(board);
+    ASSERT_TRUE(move);
+    std::size_t largest = 0;
+    record.RunBegan(1);
+    for (int turn = 1; turn <= Turns; ++turn) {
+        record.TurnBegan(1);
+        record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, true});
+        record.BoardRead(colors, board);
+        record.MoveChosen(move, move);
+        for (int corner = 0; corner < 4; ++corner) {
+            record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true, true});
+        }
+        largest = std::max(largest, sink.record.size());
+    }
+    RunEnd end;
+    end.kind = RunEndKind::BoardNotFull;
+    end.cell = Cell{1, 1};
+    end.color = MakeColor(127, 127, 127);
+    record.RunEnded(1, end);
+
+    // A turn is about 1,500 bytes; the record keeps its head, two parts of
+    // its tail and the turn under way.
+    EXPECT_LE(largest, limits.headBytes + 2 * limits.tailBytes + 4096);
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("turn 1 depth 1 at "); }));
+    const auto leftOut = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("left out turns ");
+    });
+    EXPECT_NE(leftOut, lines.end());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("turn 1000 depth 1 at ");
+    }));
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 1 1 is 7F7F7F: no tile kind");
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits,
+                         RecordBoundTest,
+                         ::testing::Values(BoundCase{"Default", RecordLimits{}},
+                                           BoundCase{"Small", RecordLimits{8192, 4096}},
+                                           BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}}),
+                         [](const ::testing::TestParamInfo<BoundCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
+    RunEnd end;
+    end.kind = RunEndKind::BoardNotFull;
+    end.cell = Cell{3, 7};
+    end.color = MakeColor(0x12, 0xAB, 0xF0);
+    EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
+              "board not full: cell 3 7 is 12ABF0: no tile kind");
+    EXPECT_EQ(ColorText(InvalidColor), "------");
+}
+
+}  // namespace
+}  // namespace cornerbot

@@ -1,0 +1,26 @@
+// The replay of a record of a run (play/run_record.h): each turn's colours
+// read again into tile kinds and the search run again on them, by the code of
+// today, and compared with what the record says the run read and chose.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cornerbot {
+
+// 0: the record replays as it was recorded; 1: it differs (the output says
+// where); 2: the record cannot be read (the output's one line says why).
+struct ReplayOutcome {
+    int exitCode = 0;
+    std::string output;
+};
+
+// The bytes of the file of that name beside the record; nullopt when there
+// is none.
+using ReadBesideRecord = std::function<std::optional<std::string>(std::string_view name)>;
+
+ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& readBeside);
+
+}  // namespace cornerbot
