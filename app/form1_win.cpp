@@ -131,6 +131,15 @@ TForm1::~TForm1() {
     }
 }
 
+void TForm1::RecordRunsTo(RecordPaths paths) {
+    playLoop_.Watch(nullptr);
+    runRecord_.reset();
+    recordFile_ = std::make_unique<RecordFile>(std::move(paths));
+    runRecord_ =
+        std::make_unique<RunRecord>(desktop_, *recordFile_, SystemRecordHeader(DefaultCaptureMethod()));
+    playLoop_.Watch(runRecord_.get());
+}
+
 void TForm1::SetPictureSize(int width, int height) {
     const SIZE size{std::max(width, 0), std::max(height, 0)};
     if (size.cx == imageSize_.cx && size.cy == imageSize_.cy) {

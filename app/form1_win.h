@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "app/application_win.h"
 #include "platform/capture_surface_win.h"
 #include "platform/desktop_win.h"
+#include "platform/record_file_win.h"
 #include "play/play_loop.h"
 #include "win32/handles_win.h"
 #include "win32/window_win.h"
@@ -32,6 +35,10 @@ public:
     void AppendLogLine(std::string_view line) override;
     bool CloseRequested() const override { return closeRequested_; }
 
+    // Each run from now on writes its record to paths, the one before
+    // replaced.
+    void RecordRunsTo(RecordPaths paths);
+
 private:
     static LRESULT Button1Proc(WNDPROC buttonProc, HWND button, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -50,6 +57,8 @@ private:
     CaptureSurface surface_;  // Image1's picture, into which the desktop captures
     Win32Desktop desktop_{surface_};
     PlayLoop playLoop_{desktop_, *this};
+    std::unique_ptr<RecordFile> recordFile_;
+    std::unique_ptr<RunRecord> runRecord_;
 
     HWND button1_ = nullptr;
     HWND memo1_ = nullptr;

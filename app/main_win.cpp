@@ -10,16 +10,27 @@
 #include <windows.h>
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/application_win.h"
+#include "app/command_line_win.h"
 #include "app/form1_win.h"
 #include "win32/text_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
     using namespace cornerbot;
     try {
-        TApplication application(ApplicationTitleOf(ProgramFilePath()));
+        std::wstring title = ApplicationTitleOf(ProgramFilePath());
+        // A bad command line ends the program before its window opens.
+        const std::optional<StartOptions> options = ReadCommandLine(title);
+        if (!options) {
+            return 2;
+        }
+        TApplication application(std::move(title));
         TForm1 form(application);
+        form.RecordRunsTo(options->recordPath ? RecordPathsFor(*options->recordPath) : DefaultRecordPaths());
         application.ShowMainForm(form.Handle(), cmdShow);
         application.Run();
     } catch (const std::exception& e) {

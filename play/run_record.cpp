@@ -213,6 +213,9 @@ void RunRecord::ClickChecked(const ClickSeen& click) {
 
 void RunRecord::RunEnded(int depth, const RunEnd& end) {
     if (failed_) {
+        if (depth == 1) {
+            sink_.Finish();
+        }
         return;
     }
     if (depth == 1) {

@@ -43,6 +43,8 @@ public:
     // names it, without the folder.
     virtual bool WriteCapture(std::string_view bmp) = 0;
     virtual std::string CaptureName() const = 0;
+    // The outermost run has ended: the record is whole.
+    virtual void Finish() = 0;
 };
 
 // The lines that open a record, one each, about the system the run ran on.

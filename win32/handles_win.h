@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <type_traits>
 #include <utility>
 
@@ -62,6 +64,13 @@ using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
 using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, &DeleteDC>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
+
+// A string the system allocated for the caller with CoTaskMemAlloc
+// (SHGetKnownFolderPath's path).
+using UniqueCoTaskMemString = UniqueHandle<PWSTR, &CoTaskMemFree>;
+// Memory the system allocated for the caller with LocalAlloc
+// (CommandLineToArgvW's list).
+using UniqueLocalArgv = UniqueHandle<LPWSTR*, &LocalFree>;
 
 // A device context of a window, got from the system by the owner itself and
 // given back with ReleaseDC. A null window is the whole screen.

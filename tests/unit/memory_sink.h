@@ -26,6 +26,8 @@ public:
     bool failCapture = false;
     // Whether anything tried to write after a call had failed.
     bool writtenAfterFailure = false;
+    // Whether the outermost run has ended.
+    bool finished = false;
 
     bool Start() override {
         Written();
@@ -65,6 +67,7 @@ public:
         return true;
     }
     std::string CaptureName() const override { return "last-capture.bmp"; }
+    void Finish() override { finished = true; }
 
     // What a reader finds beside the record.
     std::optional<std::string> Beside(std::string_view name) const {

@@ -1,0 +1,55 @@
+// Where the record of the last run goes on Windows: a file written through
+// as the run goes, and the capture file beside it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/desktop_win.h"
+#include "play/run_record.h"
+#include "win32/handles_win.h"
+
+namespace cornerbot {
+
+// The record's file and the capture's, each a full path.
+struct RecordPaths {
+    std::wstring record;
+    std::wstring capture;
+};
+
+// last-run.txt and last-capture.bmp in the cornerbot folder of the user's
+// local application data; empty paths when the system cannot tell where that
+// is.
+RecordPaths DefaultRecordPaths();
+
+// The record at path, the capture beside it with the same name and ".bmp".
+RecordPaths RecordPathsFor(std::wstring path);
+
+// The record's opening lines about this system: cornerbot's version, that of
+// Windows (and of Wine under Wine), the screen as cornerbot sees it beside the
+// display's real mode, and the capture method.
+RecordHeader SystemRecordHeader(CaptureMethod method);
+
+// Each call writes to the file at once; none flushes it to the disk, so a
+// run is not slowed by the disk. A folder that does not exist is made, its
+// parent only if it exists.
+class RecordFile final : public RecordSink {
+public:
+    explicit RecordFile(RecordPaths paths);
+
+    bool Start() override;
+    bool Append(std::string_view text) override;
+    bool CutTo(std::uint64_t size) override;
+    bool WriteCapture(std::string_view bmp) override;
+    std::string CaptureName() const override;
+    void Finish() override;
+
+private:
+    RecordPaths paths_;
+    UniqueKernelHandle file_;
+};
+
+}  // namespace cornerbot
