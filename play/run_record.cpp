@@ -220,8 +220,9 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
     }
     if (depth == 1) {
         if (lastCapture_ && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
-            Line("capture file " + sink_.CaptureName() + ' ' + std::to_string(lastCapture_->width) + " x " +
-                 std::to_string(lastCapture_->height));
+            // The name last: it may hold spaces.
+            Line("capture file " + std::to_string(lastCapture_->width) + " x " +
+                 std::to_string(lastCapture_->height) + ' ' + OneLine(sink_.CaptureName()));
         } else {
             Line("capture file none");
         }

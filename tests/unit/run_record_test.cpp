@@ -109,7 +109,7 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
         "capture 300 x 400, captured",
         "move 4 6 5 7",
         "click 215, 269: the game's window, made",
-        "capture file last-capture.bmp 300 x 400"};
+        "capture file 300 x 400 last-capture.bmp"};
     for (const std::string& line : expected) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     }

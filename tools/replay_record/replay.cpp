@@ -174,7 +174,7 @@ private:
         } else if (first == "game") {
             Advance(Stage::Turn, Stage::Game, "game");
         } else if (StartsWith(line, "capture file ")) {
-            ReadCaptureFile(words);
+            ReadCaptureFile(line, words);
         } else if (first == "capture") {
             Advance(Stage::Game, Stage::Capture, "capture");
         } else if (line == "board") {
@@ -357,20 +357,23 @@ private:
         }
     }
 
-    void ReadCaptureFile(const std::vector<std::string_view>& words) {
+    void ReadCaptureFile(std::string_view line, const std::vector<std::string_view>& words) {
         if (words.size() == 3 && words[2] == "none") {
             return;
         }
-        if (words.size() != 6 || words[4] != "x") {
-            throw BadRecord(lineNumber_, "a capture file line reads \"capture file NAME W x H\" or \"none\"");
+        if (words.size() < 6 || words[3] != "x") {
+            throw BadRecord(lineNumber_, "a capture file line reads \"capture file W x H NAME\" or \"none\"");
         }
-        const std::string name(words[2]);
+        const int width = Number(words[2]);
+        const int height = Number(words[4]);
+        // The name is the rest of the line, spaces and all.
+        const std::string name(line.substr(static_cast<std::size_t>(words[5].data() - line.data())));
         const std::optional<std::string> bytes = readBeside_(name);
         if (!bytes) {
             throw BadRecord(lineNumber_, "the capture " + name + " is missing beside the record");
         }
         const std::optional<CaptureImage> image = DecodeBitmapFile(*bytes);
-        if (!image || image->width != Number(words[3]) || image->height != Number(words[5])) {
+        if (!image || image->width != width || image->height != height) {
             throw BadRecord(lineNumber_, "the capture " + name + " is not the BMP the record names");
         }
         if (!lastColors_) {
