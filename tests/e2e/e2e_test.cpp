@@ -665,6 +665,24 @@ TEST_F(EndToEndTest, RecordOfAMovedMouseSaysWhereTheCursorWent) {
     CloseCornerbot();
 }
 
+// A window that lies over the board at the start copies as no tile kind:
+// the end line names the cell under it and the window's class.
+TEST_F(EndToEndTest, RecordOfACoveredCellNamesTheCellAndTheWindow) {
+    const std::filesystem::path record = folder_ / "covered.txt";
+    StartGame(L"--seed 5");
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    const PopUp popUp(CellPoint(GameOrigin(), 10, 10), 20);
+    ASSERT_TRUE(popUp.Shown());
+    PressGo();
+    ExpectMessage(CoveredMessage);
+    const std::string end = WaitForEndLine(record);
+    EXPECT_TRUE(end.starts_with("run 1 ended: covered: cell 10 10: the window at ")) << end;
+    EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
+    const ReplayOutcome replay = ReplayBeside(record);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    CloseCornerbot();
+}
+
 // A record that cannot be written leaves the run as it would be without one,
 // and nothing is written in its stead.
 TEST_F(EndToEndTest, UnwritableRecordLeavesTheRunUntouched) {

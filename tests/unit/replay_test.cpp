@@ -1,0 +1,244 @@
+#include "tools/replay_record/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cornerbot {
+namespace {
+
+// Records made by cornerbot playing the practice game under Wine, each with
+// its capture beside it.
+const std::filesystem::path Records = CORNERBOT_RECORDS_DIR;
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+ReplayOutcome ReplayFile(const std::filesystem::path& record) {
+    const std::optional<std::string> text = ReadFile(record);
+    EXPECT_TRUE(text) << record;
+    return ReplayRecord(text.value_or(""), [&](std::string_view name) {
+        return ReadFile(record.parent_path() / std::string(name));
+    });
+}
+
+std::string LastLine(const std::string& text) {
+    const std::size_t end = text.rfind("\r\n");
+    const std::size_t start = text.rfind("\r\n", end - 1);
+    return text.substr(start + 2, end - start - 2);
+}
+
+struct KeptRecord {
+    const char* file;
+    const char* endLineStart;
+};
+
+void PrintTo(const KeptRecord& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class KeptRecordTest : public ::testing::TestWithParam<KeptRecord> {};
+
+// A record a player sends is a test case: today's code reads its boards and
+// chooses its moves as cornerbot did then.
+TEST_P(KeptRecordTest, ReplaysClean) {
+    const ReplayOutcome outcome = ReplayFile(Records / GetParam().file);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("as cornerbot read it:"), std::string::npos) << outcome.output;
+    EXPECT_TRUE(LastLine(ReadFile(Records / GetParam().file).value_or("\r\n\r\n"))
+                    .starts_with(GetParam().endLineStart));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records,
+                         KeptRecordTest,
+                         ::testing::Values(KeptRecord{"game-over/last-run.txt",
+                                                      "run 1 ended: board not full: cell 1 1 is A0A0A0"},
+                                           KeptRecord{"covered-cell/covered.txt",
+                                                      "run 1 ended: covered: cell 10 10: the window at "}));
+
+// The game-over record, and what a reader finds beside it.
+class ReplayInputTest : public ::testing::Test {
+protected:
+    ReplayInputTest()
+        : record(ReadFile(Records / "game-over" / "last-run.txt").value_or("")),
+          capture(ReadFile(Records / "game-over" / "last-capture.bmp").value_or("")) {}
+
+    ReplayOutcome Replay(const std::string& text, const std::optional<std::string>& beside) const {
+        return ReplayRecord(
+            text, [&](std::string_view name) { return name == "last-capture.bmp" ? beside : std::nullopt; });
+    }
+
+    std::string record;
+    std::string capture;
+};
+
+// text with the first occurrence of what replaced by with.
+std::string Replaced(std::string text, std::string_view what, std::string_view with) {
+    const std::size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
+
+// The number of the line of text that begins with start.
+std::size_t LineOf(const std::string& text, std::string_view start) {
+    std::size_t line = 1;
+    std::size_t at = 0;
+    while (!std::string_view(text).substr(at).starts_with(start)) {
+        at = text.find("\r\n", at);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no line begins " << start;
+            return 0;
+        }
+        at += 2;
+        ++line;
+    }
+    return line;
+}
+
+std::size_t LinesIn(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct BadInput {
+    const char* name;
+    // The record and capture as the replay gets them.
+    std::function<std::string(const std::string&)> record;
+    bool captureThere;
+    // The line the error names, by how it begins; empty: the line after
+    // the last.
+    std::string line;
+    std::string says;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplayBadInputTest : public ReplayInputTest, public ::testing::WithParamInterface<BadInput> {};
+
+// Each gets one line that names the line and what is wrong with it, and
+// exit code 2.
+TEST_P(ReplayBadInputTest, IsRefusedInOneLineNamingTheLine) {
+    ASSERT_FALSE(record.empty());
+    const std::string text = GetParam().record(record);
+    const ReplayOutcome outcome =
+        Replay(text, GetParam().captureThere ? std::optional(capture) : std::nullopt);
+    EXPECT_EQ(outcome.exitCode, 2);
+    const std::size_t line = GetParam().line.empty() ? LinesIn(text) + 1 : LineOf(text, GetParam().line);
+    EXPECT_EQ(outcome.output, "line " + std::to_string(line) + ": " + GetParam().says + "\n");
+}
+
+const std::string SecondTurn = "turn 2 depth 1 at ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs,
+    ReplayBadInputTest,
+    ::testing::Values(
+        BadInput{"CutInALine", [](const std::string& r) { return r.substr(0, r.find(SecondTurn) + 6); }, true,
+                 "turn 2", "cut short: the line has no end (CR LF)"},
+        BadInput{"CutAtALineEnd", [](const std::string& r) { return r.substr(0, r.find(SecondTurn)); }, true,
+                 "", "cut short: the record ends before its run's end"},
+        BadInput{
+            "CutInsideABoard",
+            [](const std::string& r) { return r.substr(0, r.find("\r\n", r.find("board\r\n") + 7) + 2); },
+            true, "", "cut short: the record ends inside a board"},
+        BadInput{"NewerFormat",
+                 [](const std::string& r) { return Replaced(r, "cornerbot record 1", "cornerbot record 2"); },
+                 true, "cornerbot record", "a record of format version 2, and this replay reads version 1"},
+        BadInput{"NotARecord", [](const std::string& r) { return "last run\r\n" + r; }, true, "last run",
+                 "not a cornerbot record: it does not begin \"cornerbot record\""},
+        BadInput{"TurnsOutOfOrder",
+                 [](const std::string& r) { return Replaced(r, SecondTurn, "turn 3 depth 1 at "); }, true,
+                 "turn 3", "out of order: turn 3 where turn 2 comes"},
+        BadInput{"CaptureBeforeGame",
+                 [](const std::string& r) {
+                     const std::size_t game = r.find("game class");
+                     return r.substr(0, game) + r.substr(r.find("\r\n", game) + 2);
+                 },
+                 true, "capture 320", "out of order: a capture line in the wrong place"},
+        BadInput{"MoveBeforeBoard",
+                 [](const std::string& r) {
+                     const std::size_t board = r.find("board\r\n");
+                     const std::size_t move = r.find("move ");
+                     return r.substr(0, board) + r.substr(move);
+                 },
+                 true, "move ", "out of order: a move line in the wrong place"},
+        BadInput{"ColourNotHex",
+                 [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n28D2G8"); }, true,
+                 "28D2G8", "\"28D2G8\" is not a colour (RRGGBB, hex)"},
+        BadInput{"ColourInLowerCase",
+                 [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n28d228"); }, true,
+                 "28d228", "\"28d228\" is not a colour (RRGGBB, hex)"},
+        BadInput{"MissingCapture", [](const std::string& r) { return r; }, false, "capture file ",
+                 "the capture last-capture.bmp is missing beside the record"},
+        BadInput{"LineAfterTheEnd", [](const std::string& r) { return r + "turn 9 depth 1 at 5 ms\r\n"; },
+                 true, "turn 9", "out of order: a line after the run's end"},
+        BadInput{"UnknownLine", [](const std::string& r) { return Replaced(r, "move ", "mvoe "); }, true,
+                 "mvoe", "not a line of a record: \"mvoe 6 3 10 6\""}),
+    [](const ::testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
+
+// Whatever the point a record is cut at, the replay says so; it never
+// crashes, and never takes what is left for a whole record.
+TEST_F(ReplayInputTest, EveryCutIsRefused) {
+    ASSERT_FALSE(record.empty());
+    for (std::size_t size = 0; size < record.size(); ++size) {
+        const ReplayOutcome outcome = Replay(record.substr(0, size), capture);
+        ASSERT_EQ(outcome.exitCode, 2) << "cut at " << size << ": " << outcome.output;
+        ASSERT_EQ(LinesIn(outcome.output), 1U) << outcome.output;
+    }
+}
+
+struct Difference {
+    const char* name;
+    std::function<std::string(const std::string&)> record;
+    std::string says;
+};
+
+void PrintTo(const Difference& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplayDifferenceTest : public ReplayInputTest, public ::testing::WithParamInterface<Difference> {};
+
+// A record that today's code reads otherwise: exit code 1, and the output
+// says where and how.
+TEST_P(ReplayDifferenceTest, IsReportedWithExitCodeOne) {
+    const ReplayOutcome outcome = Replay(GetParam().record(record), capture);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.output.find(GetParam().says), std::string::npos) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records,
+    ReplayDifferenceTest,
+    ::testing::Values(
+        Difference{"KindReadOtherwise",
+                   [](const std::string& r) {
+                       return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA  2233131421");
+                   },
+                   "line 10, turn 1: cell 10 1, A0BEFA, reads as kind 4 today, and the record says 1"},
+        Difference{"MoveChosenOtherwise",
+                   [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move 1 1 2 2"); },
+                   "the search finds 6 3 10 6 today, and the record says 1 1 2 2"},
+        Difference{"CaptureOtherThanTheLastBoard",
+                   [](const std::string& r) {
+                       const std::size_t last = r.rfind("board\r\n");
+                       return r.substr(0, last) + Replaced(r.substr(last), "A0A0A0", "A0A0A1");
+                   },
+                   "cell 1 1 is A0A0A0 in the capture, and the record says A0A0A1"}),
+    [](const ::testing::TestParamInfo<Difference>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace cornerbot
