@@ -57,8 +57,8 @@ struct RecordHeader {
 
 // The record stays under about headBytes + 2 × tailBytes + a turn.
 struct RecordLimits {
-    std::size_t headBytes = 256 * 1024;
-    std::size_t tailBytes = 256 * 1024;
+    std::size_t headBytes = std::size_t{256} * 1024;
+    std::size_t tailBytes = std::size_t{256} * 1024;
 };
 
 // Milliseconds on a clock that only goes forward.

@@ -10,10 +10,12 @@
 # your mouse (and moving it stops the run).
 #
 # Leaves in out/demo/, which each run empties first: a PNG screenshot of the
-# two windows after every move, demo.gif made of them, the game's log and
-# Wine's output. Ctrl-C stops it and keeps what was made so far. Exit code 0
-# when every move was played, 1 when cornerbot stopped on a message box (its
-# text is printed) or the game stalled, 130 on Ctrl-C.
+# two windows after every move, demo.gif made of them, the game's log,
+# Wine's output, and cornerbot's record of the run with its last capture
+# (last-run.txt, last-capture.bmp), whose end line it prints. Ctrl-C stops
+# it and keeps what was made so far. Exit code 0 when every move was played,
+# 1 when cornerbot stopped on a message box (its text is printed) or the game
+# stalled, 130 on Ctrl-C.
 #
 # Wine runs in a prefix of the demo's own, build/demo/wineprefix: ending the
 # demo ends no Wine program of the tests (build/windows/wineprefix).
@@ -159,6 +161,10 @@ fi
 
 run=(setsid tools/wine-run.sh "$prefix")
 : >"$game_log"
+# cornerbot's record of the run and its last capture, where a player finds
+# them: %LOCALAPPDATA%\cornerbot in the prefix. Those of an earlier demo go.
+records=("$prefix"/drive_c/users/*/AppData/Local/cornerbot)
+rm -f "${records[@]/%//last-run.txt}" "${records[@]/%//last-capture.bmp}"
 "${run[@]}" build/windows/tools/practice_game/practice_game.exe \
     --seed 2026 --moves "$moves" --pos 940,60 --log "Z:$game_log" >>"$wine_log" 2>&1 &
 game_pid=$!
@@ -230,4 +236,28 @@ while true; do
     fi
     sleep 0.2
 done
+
+# The run's end line is the record's last, written once the run has ended.
+end_line=
+for _ in $(seq 50); do
+    for record in "$prefix"/drive_c/users/*/AppData/Local/cornerbot/last-run.txt; do
+        [ -e "$record" ] || continue
+        line=$(tail -n 1 "$record" | tr -d '\r')
+        case $line in
+            "run 1 ended: "*) end_line=$line ended_record=$record ;;
+        esac
+    done
+    [ -n "$end_line" ] && break
+    sleep 0.2
+done
+if [ -n "$end_line" ]; then
+    cp "$ended_record" "$out/last-run.txt"
+    folder=$(dirname "$ended_record")
+    [ -e "$folder/last-capture.bmp" ] && cp "$folder/last-capture.bmp" "$out/last-capture.bmp"
+    say "The record's end line: $end_line"
+    say "Record:       $out/last-run.txt"
+    [ -e "$out/last-capture.bmp" ] && say "Capture:      $out/last-capture.bmp"
+else
+    say "cornerbot wrote no end line to its record (%LOCALAPPDATA%\\cornerbot\\last-run.txt)"
+fi
 finished=true

@@ -104,8 +104,7 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 10 10 is 808080: no tile kind");
     const std::vector<std::string> expected = {
         "turn 1 depth 1 at 3 ms",
-        "game class \"PracticeGame\" at 100 50 400 450, not minimised, "
-        "answered",
+        R"(game class "PracticeGame" at 100 50 400 450, not minimised, answered)",
         "capture 300 x 400, captured",
         "move 4 6 5 7",
         "click 215, 269: the game's window, made",

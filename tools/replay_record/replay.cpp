@@ -231,7 +231,7 @@ private:
 
     void ReadRunLine(const std::vector<std::string_view>& words) {
         if (words.size() < 3) {
-            throw BadRecord(lineNumber_, "a run line needs its depth and \"began\" or \"ended\"");
+            throw BadRecord(lineNumber_, R"(a run line needs its depth and "began" or "ended")");
         }
         const int depth = Number(words[1]);
         if (words[2] == "began") {
@@ -247,7 +247,7 @@ private:
             return;
         }
         if (words[2] != "ended:") {
-            throw BadRecord(lineNumber_, "a run line says neither \"began\" nor \"ended:\"");
+            throw BadRecord(lineNumber_, R"(a run line says neither "began" nor "ended:")");
         }
         if (depth != static_cast<int>(runs_.size())) {
             throw BadRecord(lineNumber_, "out of order: run " + std::to_string(depth) + " ends at depth " +
@@ -362,7 +362,7 @@ private:
             return;
         }
         if (words.size() < 6 || words[3] != "x") {
-            throw BadRecord(lineNumber_, "a capture file line reads \"capture file W x H NAME\" or \"none\"");
+            throw BadRecord(lineNumber_, R"(a capture file line reads "capture file W x H NAME" or "none")");
         }
         const int width = Number(words[2]);
         const int height = Number(words[4]);
