@@ -283,6 +283,201 @@ protected:
     HWND memo_ = nullptr;
 };
 
+// The record of a run, as a player finds it and sends it.
+
+std::filesystem::path LocalAppData() {
+    PWSTR folder = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder);
+    const UniqueCoTaskMemString owned(folder);
+    return SUCCEEDED(result) ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The record's last line once the outermost run has ended and written it; an
+// empty one after timeout.
+std::string WaitForEndLine(const std::filesystem::path& record, Milliseconds timeout = 30s) {
+    std::string last;
+    WaitUntil(
+        [&] {
+            const std::optional<std::string> text = ReadBytes(record);
+            if (!text || text->size() < 2 || !text->ends_with("\r\n")) {
+                return false;
+            }
+            const std::size_t start = text->rfind("\r\n", text->size() - 3);
+            last = text->substr(start == std::string::npos ? 0 : start + 2);
+            last.resize(last.size() - 2);
+            return last.starts_with("run 1 ended: ");
+        },
+        timeout);
+    return last.starts_with("run 1 ended: ") ? last : std::string();
+}
+
+ReplayOutcome ReplayBeside(const std::filesystem::path& record) {
+    return ReplayRecord(ReadBytes(record).value_or(""), [&](std::string_view name) {
+        return ReadBytes(record.parent_path() / std::filesystem::path(Utf8ToWide(name)));
+    });
+}
+
+// A game played to its end leaves the two files where a player finds them;
+// the record replays, and its end line names the cell that ended the run.
+TEST_F(EndToEndTest, GameOverLeavesTheRecordAndCaptureInLocalAppData) {
+    const std::filesystem::path folder = LocalAppData() / "cornerbot";
+    ASSERT_FALSE(folder.empty());
+    std::error_code ignored;
+    std::filesystem::remove(folder / "last-run.txt", ignored);
+    std::filesystem::remove(folder / "last-capture.bmp", ignored);
+    StartGame(L"--seed 11 --moves 3");
+    StartCornerbot();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
+    const std::string end = WaitForEndLine(folder / "last-run.txt");
+    EXPECT_TRUE(end.starts_with("run 1 ended: board not full: cell ")) << end;
+    EXPECT_TRUE(end.ends_with(": no tile kind")) << end;
+    const std::optional<std::string> capture = ReadBytes(folder / "last-capture.bmp");
+    ASSERT_TRUE(capture);
+    const std::optional<CaptureImage> image = DecodeBitmapFile(*capture);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, practice::WindowWidth < 400 ? practice::WindowWidth : 400);
+    const ReplayOutcome replay = ReplayBeside(folder / "last-run.txt");
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    ExpectNoMessageBox(1s);
+    CloseCornerbot();
+}
+
+// Each stop says its reason in words, in a record at a path of spaces and
+// Chinese characters given with --record.
+TEST_F(EndToEndTest, RecordAtAPathOfSpacesAndChineseSaysWhyPlayStopped) {
+    const std::filesystem::path record = folder_ / L"记录 of a run" / L"最后 run.txt";
+    std::filesystem::create_directories(record.parent_path());
+    const std::filesystem::path board = folder_ / "board.txt";
+    {
+        std::ofstream file(board);
+        for (int row = 0; row < 10; ++row) {
+            file << "1111111111\n";
+        }
+    }
+    StartGame(L"--board \"" + board.wstring() + L"\"");
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    const Point origin = GameOrigin();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return !log.clicks.empty(); }, 30s));
+    const PopUp popUp(CellPoint(origin, 10, 10), 40);
+    ASSERT_TRUE(popUp.Shown());
+    ExpectMessage(CoveredMessage);
+    const std::string end = WaitForEndLine(record);
+    EXPECT_TRUE(end.starts_with("run 1 ended: covered: the window at ")) << end;
+    EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
+    EXPECT_TRUE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
+    const ReplayOutcome replay = ReplayBeside(record);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+
+    // The next run replaces the record: the game has gone.
+    PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
+    ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
+    PressGo();
+    ExpectMessage(NoGameMessage);
+    EXPECT_EQ(WaitForEndLine(record), "run 1 ended: game missing");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
+    CloseCornerbot();
+}
+
+TEST_F(EndToEndTest, RecordOfAMovedMouseSaysWhereTheCursorWent) {
+    const std::filesystem::path record = folder_ / "moved.txt";
+    StartGame(L"--seed 5");
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    POINT cursor;
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    SetCursorPos(cursor.x - 200, cursor.y + 100);
+    ExpectMessage(MouseMovedMessage);
+    const std::string end = WaitForEndLine(record);
+    EXPECT_TRUE(end.starts_with("run 1 ended: mouse moved: ")) << end;
+    EXPECT_NE(end.find("the cursor is at " + std::to_string(cursor.x - 200) + ", " +
+                       std::to_string(cursor.y + 100)),
+              std::string::npos)
+        << end;
+    const ReplayOutcome replay = ReplayBeside(record);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    CloseCornerbot();
+}
+
+// A window that lies over the board at the start copies as no tile kind:
+// the end line names the cell under it and the window's class.
+TEST_F(EndToEndTest, RecordOfACoveredCellNamesTheCellAndTheWindow) {
+    const std::filesystem::path record = folder_ / "covered.txt";
+    StartGame(L"--seed 5");
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    const PopUp popUp(CellPoint(GameOrigin(), 10, 10), 20);
+    ASSERT_TRUE(popUp.Shown());
+    PressGo();
+    ExpectMessage(CoveredMessage);
+    const std::string end = WaitForEndLine(record);
+    EXPECT_TRUE(end.starts_with("run 1 ended: covered: cell 10 10: the window at ")) << end;
+    EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
+    const ReplayOutcome replay = ReplayBeside(record);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    CloseCornerbot();
+}
+
+// A record that cannot be written leaves the run as it would be without one,
+// and nothing is written in its stead.
+TEST_F(EndToEndTest, UnwritableRecordLeavesTheRunUntouched) {
+    const std::filesystem::path notAFile = folder_ / "a folder";
+    std::filesystem::create_directories(notAFile);
+    StartGame(L"--seed 11 --moves 3");
+    StartCornerbot(L"--record \"" + notAFile.wstring() + L"\"");
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
+    ExpectNoMessageBox(5s);
+    const GameLog log = ReadGameLog();
+    EXPECT_EQ(log.moves.size(), 3u);
+    EXPECT_EQ(log.clicks.size(), 12u);
+    EXPECT_EQ(MemoLines().size(), 4u);
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+        written.push_back(entry.path().filename());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::filesystem::path>{"a folder", "game.log"}));
+    CloseCornerbot();
+}
+
+struct BadCommandLine {
+    const wchar_t* arguments;
+    const wchar_t* says;
+};
+
+// A command line cornerbot cannot read is explained in a box captioned with
+// its title, and the program ends with exit code 2 before its window opens.
+TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
+    const BadCommandLine cases[] = {
+        {L"--recrod x.txt", L"Unknown option: \"--recrod\"."},
+        {L"--record", L"The option --record needs a FILE to write the record to."},
+        {L"game.txt", L"Unknown option: \"game.txt\"."},
+    };
+    for (const BadCommandLine& badCase : cases) {
+        SCOPED_TRACE(WideToUtf8(badCase.arguments));
+        const Process process(CornerbotProgram, badCase.arguments);
+        ASSERT_TRUE(process.Started());
+        const auto box = WaitForMessageBox(process.Id(), 30s);
+        ASSERT_TRUE(box.has_value()) << "no message box";
+        EXPECT_EQ(box->caption, L"cornerbot");
+        EXPECT_TRUE(box->text.starts_with(badCase.says)) << WideToUtf8(box->text);
+        EXPECT_NE(box->text.find(L"Usage: cornerbot.exe [--record FILE]"), std::wstring::npos);
+        EXPECT_EQ(FindTopLevelWindow(process.Id(), L"TForm1"), nullptr);
+        PressOk(*box);
+        EXPECT_EQ(process.WaitForExit(10s), std::optional<DWORD>(2));
+    }
+}
+
 TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {
     StartGame(L"--seed 11 --moves 5");
     StartCornerbot();
@@ -537,201 +732,6 @@ TEST_F(EndToEndTest, GameThatStopsAnsweringStopsTheRun) {
     EXPECT_EQ(ReadGameLog().clicks.size(), 4u);
     EXPECT_EQ(MemoLines().size(), 2u);
     CloseCornerbot();
-}
-
-// The record of a run, as a player finds it and sends it.
-
-std::filesystem::path LocalAppData() {
-    PWSTR folder = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder);
-    const UniqueCoTaskMemString owned(folder);
-    return SUCCEEDED(result) ? std::filesystem::path(folder) : std::filesystem::path();
-}
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The record's last line once the outermost run has ended and written it; an
-// empty one after timeout.
-std::string WaitForEndLine(const std::filesystem::path& record, Milliseconds timeout = 30s) {
-    std::string last;
-    WaitUntil(
-        [&] {
-            const std::optional<std::string> text = ReadBytes(record);
-            if (!text || text->size() < 2 || !text->ends_with("\r\n")) {
-                return false;
-            }
-            const std::size_t start = text->rfind("\r\n", text->size() - 3);
-            last = text->substr(start == std::string::npos ? 0 : start + 2);
-            last.resize(last.size() - 2);
-            return last.starts_with("run 1 ended: ");
-        },
-        timeout);
-    return last.starts_with("run 1 ended: ") ? last : std::string();
-}
-
-ReplayOutcome ReplayBeside(const std::filesystem::path& record) {
-    return ReplayRecord(ReadBytes(record).value_or(""), [&](std::string_view name) {
-        return ReadBytes(record.parent_path() / std::filesystem::path(Utf8ToWide(name)));
-    });
-}
-
-// A game played to its end leaves the two files where a player finds them;
-// the record replays, and its end line names the cell that ended the run.
-TEST_F(EndToEndTest, GameOverLeavesTheRecordAndCaptureInLocalAppData) {
-    const std::filesystem::path folder = LocalAppData() / "cornerbot";
-    ASSERT_FALSE(folder.empty());
-    std::error_code ignored;
-    std::filesystem::remove(folder / "last-run.txt", ignored);
-    std::filesystem::remove(folder / "last-capture.bmp", ignored);
-    StartGame(L"--seed 11 --moves 3");
-    StartCornerbot();
-    PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
-    const std::string end = WaitForEndLine(folder / "last-run.txt");
-    EXPECT_TRUE(end.starts_with("run 1 ended: board not full: cell ")) << end;
-    EXPECT_TRUE(end.ends_with(": no tile kind")) << end;
-    const std::optional<std::string> capture = ReadBytes(folder / "last-capture.bmp");
-    ASSERT_TRUE(capture);
-    const std::optional<CaptureImage> image = DecodeBitmapFile(*capture);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, practice::WindowWidth < 400 ? practice::WindowWidth : 400);
-    const ReplayOutcome replay = ReplayBeside(folder / "last-run.txt");
-    EXPECT_EQ(replay.exitCode, 0) << replay.output;
-    ExpectNoMessageBox(1s);
-    CloseCornerbot();
-}
-
-// Each stop says its reason in words, in a record at a path of spaces and
-// Chinese characters given with --record.
-TEST_F(EndToEndTest, RecordAtAPathOfSpacesAndChineseSaysWhyPlayStopped) {
-    const std::filesystem::path record = folder_ / L"记录 of a run" / L"最后 run.txt";
-    std::filesystem::create_directories(record.parent_path());
-    const std::filesystem::path board = folder_ / "board.txt";
-    {
-        std::ofstream file(board);
-        for (int row = 0; row < 10; ++row) {
-            file << "1111111111\n";
-        }
-    }
-    StartGame(L"--board \"" + board.wstring() + L"\"");
-    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
-    const Point origin = GameOrigin();
-    PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return !log.clicks.empty(); }, 30s));
-    const PopUp popUp(CellPoint(origin, 10, 10), 40);
-    ASSERT_TRUE(popUp.Shown());
-    ExpectMessage(CoveredMessage);
-    const std::string end = WaitForEndLine(record);
-    EXPECT_TRUE(end.starts_with("run 1 ended: covered: the window at ")) << end;
-    EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
-    EXPECT_TRUE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
-    const ReplayOutcome replay = ReplayBeside(record);
-    EXPECT_EQ(replay.exitCode, 0) << replay.output;
-
-    // The next run replaces the record: the game has gone.
-    PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
-    ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
-    PressGo();
-    ExpectMessage(NoGameMessage);
-    EXPECT_EQ(WaitForEndLine(record), "run 1 ended: game missing");
-    EXPECT_FALSE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
-    CloseCornerbot();
-}
-
-TEST_F(EndToEndTest, RecordOfAMovedMouseSaysWhereTheCursorWent) {
-    const std::filesystem::path record = folder_ / "moved.txt";
-    StartGame(L"--seed 5");
-    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
-    PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
-    POINT cursor;
-    ASSERT_TRUE(GetCursorPos(&cursor));
-    SetCursorPos(cursor.x - 200, cursor.y + 100);
-    ExpectMessage(MouseMovedMessage);
-    const std::string end = WaitForEndLine(record);
-    EXPECT_TRUE(end.starts_with("run 1 ended: mouse moved: ")) << end;
-    EXPECT_NE(end.find("the cursor is at " + std::to_string(cursor.x - 200) + ", " +
-                       std::to_string(cursor.y + 100)),
-              std::string::npos)
-        << end;
-    const ReplayOutcome replay = ReplayBeside(record);
-    EXPECT_EQ(replay.exitCode, 0) << replay.output;
-    CloseCornerbot();
-}
-
-// A window that lies over the board at the start copies as no tile kind:
-// the end line names the cell under it and the window's class.
-TEST_F(EndToEndTest, RecordOfACoveredCellNamesTheCellAndTheWindow) {
-    const std::filesystem::path record = folder_ / "covered.txt";
-    StartGame(L"--seed 5");
-    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
-    const PopUp popUp(CellPoint(GameOrigin(), 10, 10), 20);
-    ASSERT_TRUE(popUp.Shown());
-    PressGo();
-    ExpectMessage(CoveredMessage);
-    const std::string end = WaitForEndLine(record);
-    EXPECT_TRUE(end.starts_with("run 1 ended: covered: cell 10 10: the window at ")) << end;
-    EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
-    const ReplayOutcome replay = ReplayBeside(record);
-    EXPECT_EQ(replay.exitCode, 0) << replay.output;
-    CloseCornerbot();
-}
-
-// A record that cannot be written leaves the run as it would be without one,
-// and nothing is written in its stead.
-TEST_F(EndToEndTest, UnwritableRecordLeavesTheRunUntouched) {
-    const std::filesystem::path notAFile = folder_ / "a folder";
-    std::filesystem::create_directories(notAFile);
-    StartGame(L"--seed 11 --moves 3");
-    StartCornerbot(L"--record \"" + notAFile.wstring() + L"\"");
-    PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
-    ExpectNoMessageBox(5s);
-    const GameLog log = ReadGameLog();
-    EXPECT_EQ(log.moves.size(), 3u);
-    EXPECT_EQ(log.clicks.size(), 12u);
-    EXPECT_EQ(MemoLines().size(), 4u);
-    std::vector<std::filesystem::path> written;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
-        written.push_back(entry.path().filename());
-    }
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::filesystem::path>{"a folder", "game.log"}));
-    CloseCornerbot();
-}
-
-struct BadCommandLine {
-    const wchar_t* arguments;
-    const wchar_t* says;
-};
-
-// A command line cornerbot cannot read is explained in a box captioned with
-// its title, and the program ends with exit code 2 before its window opens.
-TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
-    const BadCommandLine cases[] = {
-        {L"--recrod x.txt", L"Unknown option: \"--recrod\"."},
-        {L"--record", L"The option --record needs a FILE to write the record to."},
-        {L"game.txt", L"Unknown option: \"game.txt\"."},
-    };
-    for (const BadCommandLine& badCase : cases) {
-        SCOPED_TRACE(WideToUtf8(badCase.arguments));
-        const Process process(CornerbotProgram, badCase.arguments);
-        ASSERT_TRUE(process.Started());
-        const auto box = WaitForMessageBox(process.Id(), 30s);
-        ASSERT_TRUE(box.has_value()) << "no message box";
-        EXPECT_EQ(box->caption, L"cornerbot");
-        EXPECT_TRUE(box->text.starts_with(badCase.says)) << WideToUtf8(box->text);
-        EXPECT_NE(box->text.find(L"Usage: cornerbot.exe [--record FILE]"), std::wstring::npos);
-        EXPECT_EQ(FindTopLevelWindow(process.Id(), L"TForm1"), nullptr);
-        PressOk(*box);
-        EXPECT_EQ(process.WaitForExit(10s), std::optional<DWORD>(2));
-    }
 }
 
 }  // namespace
