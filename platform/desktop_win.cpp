@@ -171,6 +171,12 @@ WindowHandle Win32Desktop::WindowAt(TPoint point) {
     return ToHandle(root != nullptr ? root : window);
 }
 
+// The virtual screen's bounding rectangle holds gaps between monitors of
+// different sizes: only a monitor shows the game.
+bool Win32Desktop::OnScreen(TPoint point) {
+    return MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 // A cursor that did not move would take the press that follows to wherever
 // it is: the click must not happen.
 void Win32Desktop::MoveCursor(int x, int y) {
