@@ -299,7 +299,7 @@ TEST(ParseBoardText, NamesTheLineAtFault) {
          "line 2, column 2: '\\x00' is not a tile kind 1 to 4"},
         // A byte-order mark anywhere but first, and a file that is nothing else.
         {good.substr(0, 11) + "\xEF\xBB\xBF" + good.substr(11),
-         "line 2, column 1: '\\xEF\\xBB\\xBF' is not a tile kind 1 to 4"},
+         R"(line 2, column 1: '\xEF\xBB\xBF' is not a tile kind 1 to 4)"},
         {"\xEF\xBB\xBF", "the file is empty"},
     };
     for (const TCase& c : cases) {
