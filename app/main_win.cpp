@@ -13,10 +13,33 @@
 
 #include "app/application_win.h"
 #include "app/form1_win.h"
+#include "win32/handles_win.h"
 #include "win32/text_win.h"
+
+namespace {
+
+// Two copies would play the same game at once, each clicking into the
+// other's moves. The name is the program's own, not its file's, so that a
+// renamed copy is the same program; Local\ keeps it to this session.
+constexpr wchar_t OneCopyName[] = L"Local\\cornerbot.OneCopy";
+constexpr int AlreadyRunning = 2;
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
     using namespace cornerbot;
+    // Held until the process ends. When the system cannot make it at all,
+    // the copy runs unchecked rather than not at all.
+    const HANDLE oneCopyHandle = CreateMutexW(nullptr, FALSE, OneCopyName);
+    const DWORD oneCopyError = GetLastError();
+    const UniqueKernelHandle oneCopy(oneCopyHandle);
+    if (oneCopyError == ERROR_ALREADY_EXISTS) {
+        // A plain box like the program's other messages, owned by nothing
+        // and not made topmost or foreground: the first copy and the game
+        // it plays are left as they are.
+        MessageBoxW(nullptr, L"cornerbot已在运行", ApplicationTitleOf(ProgramFilePath()).c_str(), MB_OK);
+        return AlreadyRunning;
+    }
     try {
         TApplication application(ApplicationTitleOf(ProgramFilePath()));
         TForm1 form(application);
