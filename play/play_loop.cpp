@@ -130,7 +130,7 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
     if (!std::holds_alternative<GameInView>(look)) {
         return EndOf(look);
     }
-    const GameInView& game = std::get<GameInView>(look);
+    const auto& game = std::get<GameInView>(look);
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
@@ -147,7 +147,7 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
     if (!std::holds_alternative<TRect>(choice)) {
         return EndOf(choice);
     }
-    const TRect& move = std::get<TRect>(choice);
+    const auto& move = std::get<TRect>(choice);
     if (std::optional<RunEnd> end = MouseTakenBack(std::nullopt)) {
         return end;
     }

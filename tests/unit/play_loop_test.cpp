@@ -96,6 +96,7 @@ constexpr std::array<TPoint, 4> WholeBoardAtHome = {{{131, 129}, {383, 129}, {13
 std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
     const std::uint32_t pauses[] = {CornerPause, CornerPause, CornerPause, MovePause};
     std::vector<Click> clicks;
+    clicks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         clicks.push_back({corners[i], pauses[i]});
     }
@@ -104,9 +105,11 @@ std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
 
 // The clicks of count corners of Block46 at Home, move after move.
 std::vector<Click> MovesAtHome(int count) {
+    const std::vector<Click> move = MoveAt(Corners46AtHome);
     std::vector<Click> clicks;
+    clicks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        clicks.push_back(MoveAt(Corners46AtHome)[i % 4]);
+        clicks.push_back(move[static_cast<std::size_t>(i % 4)]);
     }
     return clicks;
 }

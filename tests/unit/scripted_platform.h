@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -330,7 +331,9 @@ private:
         Moment moment;
         std::string text;
         int occurrence;
-        friend auto operator<=>(const Key&, const Key&) = default;
+        friend bool operator<(const Key& a, const Key& b) {
+            return std::tie(a.moment, a.text, a.occurrence) < std::tie(b.moment, b.text, b.occurrence);
+        }
     };
 
     bool IsGame(WindowHandle window) const { return game && game->handle == window; }
@@ -375,7 +378,7 @@ private:
             landed_.clear();
             return;
         }
-        landed_.push_back({x / CellPitch, y / CellPitch});
+        landed_.emplace_back(x / CellPitch, y / CellPitch);
         if (landed_.size() > 4) {
             landed_.erase(landed_.begin());
         }
