@@ -61,7 +61,7 @@ void CaptureSurface::Resize(int width, int height) {
         ThrowOutOfResources(width, height);
     }
     const HGDIOBJ previous = SelectObject(dc_.Get(), bitmap.Get());
-    if (previous == nullptr || previous == HGDI_ERROR) {
+    if (!SelectionMade(previous)) {
         ThrowOutOfResources(width, height);
     }
     if (stockBitmap_ == nullptr) {

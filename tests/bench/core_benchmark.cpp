@@ -30,8 +30,9 @@ constexpr std::uint32_t ColorCount = 1u << 24;
 // Each channel byte / 255 in double, looked up as the hue's own table is.
 const std::array<double, 256> PlainChannelValues = [] {
     std::array<double, 256> values{};
-    for (int byte = 0; byte < 256; ++byte) {
-        values[byte] = byte / 255.0;
+    double byte = 0;
+    for (double& value : values) {
+        value = byte++ / 255.0;
     }
     return values;
 }();
@@ -69,7 +70,7 @@ TTileKind PlainDoubleTileKind(TColor color) {
 // Colours whose exact H × 100 is a half-way point between two hue indices of
 // the same kind, four a kind; the first three of kinds 1, 3 and 4 come
 // from the practice game's palettes.
-constexpr std::array HalfwayInsideKinds = {
+constexpr std::array HalfwayColorsInsideKinds = {
     MakeColor(4, 3, 0),        // 12.5
     MakeColor(178, 136, 10),   // 12.5
     MakeColor(143, 106, 43),   // 10.5
@@ -107,7 +108,7 @@ std::vector<TColor> ColorsOf(ColorSet set) {
         case ColorSet::HalfwayInsideKinds:
             break;
     }
-    return {HalfwayInsideKinds.begin(), HalfwayInsideKinds.end()};
+    return {HalfwayColorsInsideKinds.begin(), HalfwayColorsInsideKinds.end()};
 }
 
 // 4096 colours of the set in a random order, so that branch prediction does
@@ -189,7 +190,7 @@ public:
     void SetCell(int column, int row, TColor color) {
         const int x = FirstCellX + CellPitch * (column - 1);
         const int y = FirstCellY + CellPitch * (row - 1);
-        std::uint8_t* pixel = &pixels_[y * Stride + std::ptrdiff_t{x} * 4];
+        std::uint8_t* pixel = pixels_.data() + y * Stride + std::ptrdiff_t{x} * 4;
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
@@ -221,7 +222,7 @@ void BM_ReadBoard320x380(benchmark::State& state) {
     Capture capture;
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            capture.SetCell(column, row, tiles[((row - 1) * 7 + (column - 1) * 3) % 4]);
+            capture.SetCell(column, row, tiles[(CellIndex(row) * 7 + CellIndex(column) * 3) % 4]);
         }
     }
     ReadBoardOf(state, capture);

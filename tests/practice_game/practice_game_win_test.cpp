@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,7 +150,7 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     // played alongside.
     Game model(seed, DiagonalKinds(), std::nullopt);
     std::vector<std::string> expected;
-    for (const int corner : {3, 0, 2, 1}) {
+    for (const std::size_t corner : std::initializer_list<std::size_t>{3, 0, 2, 1}) {
         expected.push_back(ClickCell(window, DiagonalMoveCorners[corner]));
         model.Click(DiagonalMoveCorners[corner]);
         Sleep(100);
