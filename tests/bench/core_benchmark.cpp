@@ -129,7 +129,7 @@ template <typename Classify>
 void ClassifySequence(benchmark::State& state, ColorSet set, Classify classify) {
     const std::vector<TColor> sequence = RandomSequenceOf(set);
     std::size_t next = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(classify(sequence[next]));
         next = (next + 1) & (SequenceLength - 1);
     }
@@ -161,7 +161,7 @@ CORNERBOT_COLOR_BENCHMARKS(HalfwayInsideKinds);
 template <typename Classify>
 void ClassifyAllColors(benchmark::State& state, Classify classify) {
     TColor color = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(classify(color));
         color = (color + 0x9E3779) & (ColorCount - 1);
     }
@@ -208,7 +208,7 @@ private:
 void ReadBoardOf(benchmark::State& state, const Capture& capture) {
     const TSurfaceView surface = capture.View();
     TBoard board{};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ReadBoard(surface, board);
         benchmark::DoNotOptimize(board);
     }
@@ -252,7 +252,7 @@ void BM_FindRectangleNoMatch(benchmark::State& state) {
             CellAt(board, column, row) = static_cast<TTileKind>(row * BoardSize + column);
         }
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(board);
         benchmark::DoNotOptimize(FindRectangle(board));
     }

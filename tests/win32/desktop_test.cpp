@@ -86,7 +86,7 @@ TEST_F(DesktopTest, FindsAWindowByItsWholeTitle) {
 TEST_F(DesktopTest, FindsTheVisibleGameBeforeItsNamesakes) {
     const wchar_t* const title = L"Macromedia Flash Player 8";
     const ColourWindow game(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const WindowHandle gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
 
     const ColourWindow hidden(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
     ShowWindow(hidden.Handle(), SW_HIDE);
@@ -130,7 +130,7 @@ TEST_F(DesktopTest, TellsTheTopLevelWindowAtAPoint) {
     const test::SolidWindow cover(L"pop-up", RGB(255, 255, 255), WindowLeft + 200, WindowTop + 200, 100, 100);
     test::PumpMessages();
     const POINT offset = game.ClientOffset();
-    const WindowHandle gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
     EXPECT_EQ(desktop.WindowAt({WindowLeft + 10, WindowTop + 150}), gameHandle);
     EXPECT_EQ(desktop.WindowAt({WindowLeft + offset.x + 60, WindowTop + offset.y + 60}), gameHandle)
         << "on the child";
@@ -175,7 +175,7 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const POINT offset = window.ClientOffset();
     ASSERT_GT(offset.y, offset.x) << "a caption above the client area";
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
 
     // Client points, among them the board's first and last sample points.
     const POINT samples[] = {{5, 5},     {FirstCellX, FirstCellY}, {150, 100}, {283, 331},
@@ -238,7 +238,7 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
                         "answer WM_PRINTCLIENT undrawn";
     }
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     const POINT offset = window.ClientOffset();
     ASSERT_TRUE(test::WaitUntil([&] {
         const auto view = desktop.CaptureWindow(handle, WindowWidth, WindowHeight);
@@ -264,7 +264,7 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
 // Grey too beyond the window's own size, where a larger surface reaches.
 TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     const std::optional<TSurfaceView> view =
         desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40);
     ASSERT_TRUE(view.has_value());
@@ -290,7 +290,7 @@ TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
 // board is.
 TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart) {
     const ColourWindow window(L"Macromedia Flash Player 8", 0, 0, MaxCaptureSide + 800, 500);
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     const TRect rect = desktop.MeasureWindow(handle).value();
     ASSERT_GT(rect.Right - rect.Left, MaxCaptureSide) << "the system kept the window smaller";
     const POINT offset = window.ClientOffset();
@@ -439,21 +439,21 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
     struct Case {
         const char* name;
         void (*act)(Win32Desktop&);
-        DWORD refusalError;
         const char* what;
+        DWORD refusalError;
         DWORD code;
     };
     const Case cases[] = {
-        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); }, ERROR_ACCESS_DENIED,
-         "cannot move the mouse to 215, 269", ERROR_ACCESS_DENIED},
-        {"press", [](Win32Desktop& d) { d.PressLeftButton(); }, ERROR_ACCESS_DENIED,
-         "cannot press the left mouse button", ERROR_ACCESS_DENIED},
-        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); }, ERROR_NOT_ENOUGH_MEMORY,
-         "cannot release the left mouse button", ERROR_NOT_ENOUGH_MEMORY},
-        {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); }, ERROR_SUCCESS,
-         "cannot move the mouse to 1, 2", ERROR_GEN_FAILURE},
-        {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); }, ERROR_SUCCESS,
-         "cannot press the left mouse button", ERROR_GEN_FAILURE},
+        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); },
+         "cannot move the mouse to 215, 269", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"press", [](Win32Desktop& d) { d.PressLeftButton(); },
+         "cannot press the left mouse button", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); },
+         "cannot release the left mouse button", ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
+        {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); },
+         "cannot move the mouse to 1, 2", ERROR_SUCCESS, ERROR_GEN_FAILURE},
+        {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); },
+         "cannot press the left mouse button", ERROR_SUCCESS, ERROR_GEN_FAILURE},
     };
     for (const Case& c : cases) {
         scriptedInput = {true, c.refusalError, {}};
