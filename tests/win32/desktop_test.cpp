@@ -444,12 +444,12 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
         DWORD code;
     };
     const Case cases[] = {
-        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); },
-         "cannot move the mouse to 215, 269", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {"press", [](Win32Desktop& d) { d.PressLeftButton(); },
-         "cannot press the left mouse button", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); },
-         "cannot release the left mouse button", ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
+        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); }, "cannot move the mouse to 215, 269",
+         ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"press", [](Win32Desktop& d) { d.PressLeftButton(); }, "cannot press the left mouse button",
+         ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); }, "cannot release the left mouse button",
+         ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
         {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); },
          "cannot move the mouse to 1, 2", ERROR_SUCCESS, ERROR_GEN_FAILURE},
         {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); },
