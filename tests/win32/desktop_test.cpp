@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/capture_surface_win.h"
@@ -105,12 +108,17 @@ TEST_F(DesktopTest, FindsTheVisibleGameBeforeItsNamesakes) {
               reinterpret_cast<WindowHandle>(renamedCornerbot.Handle()))
         << "case counts";
 
-    // With the game minimised too, the frontmost minimised one is the game.
+    // With the game minimised too, the frontmost minimised namesake counts,
+    // whichever of the two it is.
     ShowWindow(game.Handle(), SW_SHOWMINNOACTIVE);
     test::PumpMessages();
-    const WindowHandle found = desktop.FindWindowByTitle("Macromedia Flash Player 8");
-    EXPECT_TRUE(found == gameHandle || found == reinterpret_cast<WindowHandle>(minimized.Handle()));
-    EXPECT_TRUE(desktop.IsMinimized(found));
+    for (const ColourWindow* front : {&game, &minimized, &game}) {
+        SetWindowPos(front->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const WindowHandle found = desktop.FindWindowByTitle("Macromedia Flash Player 8");
+        EXPECT_EQ(found, reinterpret_cast<WindowHandle>(front->Handle()))
+            << (front == &game ? "the game" : "the other") << " in front";
+        EXPECT_TRUE(desktop.IsMinimized(found));
+    }
     EXPECT_FALSE(desktop.IsMinimized(reinterpret_cast<WindowHandle>(renamedCornerbot.Handle())));
 }
 
@@ -124,8 +132,9 @@ TEST_F(DesktopTest, OnlyAHiddenNamesakeIsNoGame) {
 // over the game, nothing beyond the screen's edge.
 TEST_F(DesktopTest, TellsTheTopLevelWindowAtAPoint) {
     const ColourWindow game(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 40, 40, 60, 60,
-                                       game.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // A button, which takes clicks: hit testing passes over a STATIC control.
+    const HWND child = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 40, 60,
+                                       60, game.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(child, nullptr);
     const test::SolidWindow cover(L"pop-up", RGB(255, 255, 255), WindowLeft + 200, WindowTop + 200, 100, 100);
     test::PumpMessages();
@@ -149,6 +158,57 @@ TEST_F(DesktopTest, AsksWhetherTheWindowAnswers) {
         EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Answered);
     }
     EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Gone);
+}
+
+// While it waits for a game that does not answer, cornerbot serves no
+// message sent to it (a press of "Go" sent by another program would start a
+// run inside the wait): the message waits until the answer has timed out.
+TEST_F(DesktopTest, ServesNoMessageSentToCornerbotWhileItWaitsForAnAnswer) {
+    // The game: a window whose thread reads no message until the case ends.
+    std::promise<HWND> made;
+    std::promise<void> release;
+    std::thread gameThread([&made, released = release.get_future()] {
+        const HWND game =
+            CreateWindowExW(0, L"STATIC", L"Macromedia Flash Player 8", WS_POPUP, WindowLeft, WindowTop,
+                            WindowWidth, WindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        made.set_value(game);
+        released.wait();
+        if (game != nullptr) {
+            DestroyWindow(game);
+        }
+    });
+    const HWND game = made.get_future().get();
+    // Cornerbot's own window, in this thread; another program sets its text.
+    const HWND own = CreateWindowExW(0, L"STATIC", L"before", WS_POPUP, WindowLeft, WindowTop, 10, 10,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::atomic<bool> asking = false;
+    std::atomic<bool> sending = false;
+    std::thread sender([&] {
+        while (!asking) {
+            std::this_thread::yield();
+        }
+        sending = true;
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(own, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sent"), SMTO_NORMAL, 10000,
+                            &result);
+    });
+
+    asking = true;
+    const TAnswer answer = desktop.AskWindow(reinterpret_cast<WindowHandle>(game));
+    const bool sentDuringTheWait = sending;
+    const std::wstring textAfterTheWait = test::TextOf(own);
+    const bool served = test::WaitUntil([&] { return test::TextOf(own) == L"sent"; });
+
+    sender.join();
+    release.set_value();
+    gameThread.join();
+    DestroyWindow(own);
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(answer, TAnswer::NoAnswer);
+    ASSERT_TRUE(sentDuringTheWait) << "the message was sent only after the wait";
+    EXPECT_EQ(textAfterTheWait, L"before") << "served inside the wait";
+    EXPECT_TRUE(served) << "served at the next message point";
 }
 
 TEST_F(DesktopTest, ReadsTheCursorBackWhereItMovedIt) {
@@ -329,6 +389,12 @@ TEST(CaptureSurfaceTest, MakesTheBitmapAnewOnlyWhenItsSizeDiffers) {
     EXPECT_EQ(surface.View().width, 301);
     EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(0, 0, 0)) << "a new bitmap";
 
+    SetPixel(surface.Dc(), 1, 0, RGB(10, 20, 30));
+    GdiFlush();
+    surface.Resize(301, 201);
+    EXPECT_EQ(surface.View().height, 201);
+    EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(0, 0, 0)) << "a new bitmap for a new height alone";
+
     surface.Resize(0, 200);
     EXPECT_EQ(surface.View().width, 0);
     EXPECT_EQ(surface.Dc(), nullptr);
@@ -339,11 +405,15 @@ TEST(CaptureSurfaceTest, ThrowsWhenTheSystemHasNoRoomForTheBitmap) {
     CaptureSurface surface;
     surface.Resize(20, 10);
     try {
-        SetLastError(ERROR_SUCCESS);
+        // An earlier, unrelated failure's reason: GDI often sets none.
+        SetLastError(ERROR_FILE_NOT_FOUND);
         surface.Resize(1 << 30, 1 << 30);
         ADD_FAILURE() << "no exception";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code().category(), std::system_category());
+        EXPECT_EQ(e.code().category(), Win32Category());
+        EXPECT_NE(e.code().value(), ERROR_FILE_NOT_FOUND) << "the reason of an earlier failure";
+        EXPECT_EQ(std::string(e.what()).find(SystemMessage(ERROR_FILE_NOT_FOUND)), std::string::npos)
+            << e.what();
         EXPECT_NE(e.code().value(), 0) << "never reads as a success";
         EXPECT_EQ(
             std::string(e.what()).rfind("Out of system resources: no room for a capture of 1073741824 × "
@@ -462,7 +532,7 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
             c.act(desktop);
             ADD_FAILURE() << c.name << ": no exception";
         } catch (const std::system_error& e) {
-            EXPECT_EQ(e.code(), std::error_code(static_cast<int>(c.code), std::system_category())) << c.name;
+            EXPECT_EQ(e.code(), std::error_code(static_cast<int>(c.code), Win32Category())) << c.name;
             const std::string expected = c.refusalError != ERROR_SUCCESS
                                              ? std::string(c.what) + ": " + SystemMessage(c.refusalError)
                                              : std::string(c.what);
