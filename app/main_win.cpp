@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 
 #include "app/application_win.h"
 #include "app/form1_win.h"
@@ -40,8 +41,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
         MessageBoxW(nullptr, L"cornerbot已在运行", ApplicationTitleOf(ProgramFilePath()).c_str(), MB_OK);
         return AlreadyRunning;
     }
+    // The failure box has the program's title, as every other box has.
+    std::wstring title;
     try {
-        TApplication application(ApplicationTitleOf(ProgramFilePath()));
+        title = ApplicationTitleOf(ProgramFilePath());
+        TApplication application(title);
         TForm1 form(application);
         application.ShowMainForm(form.Handle(), cmdShow);
         application.Run();
@@ -49,7 +53,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
         // A failed start reads "cannot create the main window: <the system's
         // own text>". Every what() of the program is UTF-8, Win32Error's
         // system text included, whatever the ANSI code page.
-        MessageBoxW(nullptr, Utf8ToWide(e.what()).c_str(), nullptr, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, Utf8ToWide(e.what()).c_str(), title.empty() ? nullptr : title.c_str(),
+                    MB_OK | MB_ICONERROR);
         return 1;
     }
     return 0;

@@ -53,7 +53,7 @@ public:
     void Pause(std::uint32_t milliseconds) override;
 
 private:
-    void SendLeftButton(DWORD flags, std::string_view what);
+    void SendLeftButton(DWORD flags, const char* what);
 
     CaptureSurface& surface_;
     CaptureMethod method_;

@@ -261,7 +261,7 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
         for (int column = 1; column <= BoardSize && !end.cell; ++column) {
             if (CellAt(board_, column, row) == 0) {
                 end.cell = Cell{column, row};
-                end.color = (*colors)[row - 1][column - 1];
+                end.color = ColorAt(*colors, column, row);
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -255,7 +256,7 @@ protected:
             std::wistringstream(moves[i]) >> left >> top >> right >> bottom;
             const std::pair<int, int> corners[] = {
                 {left, top}, {right, top}, {left, bottom}, {right, bottom}};
-            for (int k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < 4; ++k) {
                 const std::size_t index = firstClick + 4 * i + k;
                 ASSERT_LT(index, clicks.size());
                 const auto [column, row] = corners[k];

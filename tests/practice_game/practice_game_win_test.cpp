@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,7 +150,7 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     // played alongside.
     Game model(seed, DiagonalKinds(), std::nullopt);
     std::vector<std::string> expected;
-    for (const int corner : {3, 0, 2, 1}) {
+    for (const std::size_t corner : std::initializer_list<std::size_t>{3, 0, 2, 1}) {
         expected.push_back(ClickCell(window, DiagonalMoveCorners[corner]));
         model.Click(DiagonalMoveCorners[corner]);
         Sleep(100);
@@ -220,8 +222,8 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         {L"--board bound.board", "'bound.board': line 11: a board has only 10 lines"},
         {L"--board long.board", "the board file 'long.board' is longer than 65536 bytes"},
         {L"--board NUL", "the board file 'NUL' is a device, not a file"},
-        {L"--board \\\\.\\pipe\\practice-game-board",
-         "the board file '\\\\.\\pipe\\practice-game-board' is a pipe, not a file"},
+        {LR"(--board \\.\pipe\practice-game-board)",
+         R"(the board file '\\.\pipe\practice-game-board' is a pipe, not a file)"},
         {L"--log no-such-folder/game.log", "cannot write the log file 'no-such-folder/game.log': "},
     };
     // Under Wine the current drive, Z:, is the Unix root, and /dev/zero the

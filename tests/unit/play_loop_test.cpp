@@ -80,7 +80,7 @@ TBoard BoardOf(const Kinds& kinds) {
     TBoard board{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            CellAt(board, column, row) = static_cast<TTileKind>(kinds[row - 1][column - 1] - '0');
+            CellAt(board, column, row) = static_cast<TTileKind>(testing::KindAt(kinds, column, row) - '0');
         }
     }
     return board;
@@ -96,8 +96,9 @@ constexpr std::array<TPoint, 4> WholeBoardAtHome = {{{131, 129}, {383, 129}, {13
 std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
     const std::uint32_t pauses[] = {CornerPause, CornerPause, CornerPause, MovePause};
     std::vector<Click> clicks;
-    clicks.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    const auto moveClicks = static_cast<std::size_t>(count);
+    clicks.reserve(moveClicks);
+    for (std::size_t i = 0; i < moveClicks; ++i) {
         clicks.push_back({corners[i], pauses[i]});
     }
     return clicks;

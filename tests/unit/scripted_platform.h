@@ -60,6 +60,11 @@ inline TColor ColorOfKind(char kind) {
     }
 }
 
+// The kind digit of cell (column, row), both from 1.
+inline char KindAt(const Kinds& kinds, int column, int row) {
+    return kinds[CellIndex(row)][CellIndex(column)];
+}
+
 struct GameWindow {
     WindowHandle handle = 0;
     TRect rect;
@@ -442,7 +447,7 @@ private:
                 });
                 SetPixel(x, y,
                          covered ? MakeColor(0, 0, 0)
-                                 : ColorOfKind(onBoard ? window.board[row - 1][column - 1] : '0'));
+                                 : ColorOfKind(onBoard ? KindAt(window.board, column, row) : '0'));
             }
         }
     }

@@ -127,6 +127,9 @@ TEST(ProgramTest, OpensAsTheProcessWasAskedToShowIt) {
         {"default", SW_SHOWDEFAULT, false, false},
         {"maximised", SW_SHOWMAXIMIZED, true, false},
         {"minimised without activation", SW_SHOWMINNOACTIVE, false, true},
+        {"minimised", SW_SHOWMINIMIZED, false, true},
+        {"minimise", SW_MINIMIZE, false, true},
+        {"minimised even when hung", SW_FORCEMINIMIZE, false, true},
     };
     for (const Case& c : cases) {
         const test::Process program(CornerbotPath(), L"", ShownAs(c.showWindow));
