@@ -13,6 +13,22 @@ namespace {
 
 constexpr wchar_t FormClassName[] = L"TForm1";
 
+// Whether the text of memo, length characters long (at least one), ends with
+// a line break. Its last character is read in the memo's own buffer, so that
+// a line costs the same at the end of a long game as at its start; a buffer
+// that cannot be locked leaves the whole text to be read.
+bool EndsWithLineBreak(HWND memo, int length) {
+    const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(memo, EM_GETHANDLE, 0, 0));
+    if (const auto* text = static_cast<const wchar_t*>(LocalLock(buffer))) {
+        const bool endsWithLineBreak = text[length - 1] == L'\n';
+        LocalUnlock(buffer);
+        return endsWithLineBreak;
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), length + 1)));
+    return !text.empty() && text.back() == L'\n';
+}
+
 // The stored layout, for a screen of 96 pixels per inch. The form's bounds
 // are outer bounds on the screen; the controls' are in its client area.
 struct TBounds {
@@ -92,6 +108,9 @@ TForm1::TForm1(TApplication& application) : application_(application) {
     font_.Reset(CreateFontW(Scaled(FontHeight, pixelsPerInch), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, FontName));
+    if (!font_) {
+        ThrowLastError("cannot create the main window's font");
+    }
 
     // Opened at its stored place, not where the system would put it. The
     // children are clipped out of its painting, so the picture drawn on it
@@ -204,12 +223,8 @@ void TForm1::AppendLogLine(std::string_view line) {
     // line break, has an empty last line to take the log line; otherwise the
     // log line begins a new one.
     const int length = GetWindowTextLengthW(memo1_);
-    if (length > 0) {
-        std::wstring memoText(static_cast<std::size_t>(length) + 1, L'\0');
-        memoText.resize(static_cast<std::size_t>(GetWindowTextW(memo1_, memoText.data(), length + 1)));
-        if (!memoText.empty() && memoText.back() != L'\n') {
-            text.insert(0, L"\r\n");
-        }
+    if (length > 0 && !EndsWithLineBreak(memo1_, length)) {
+        text.insert(0, L"\r\n");
     }
     SendMessageW(memo1_, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     SendMessageW(memo1_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));

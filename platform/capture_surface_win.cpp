@@ -10,10 +10,11 @@ namespace cornerbot {
 
 namespace {
 
-// With the system's reason when it gave one (GDI often sets none).
-[[noreturn]] void ThrowOutOfResources(int width, int height) {
-    ThrowLastError("Out of system resources: no room for a capture of " + std::to_string(width) + " × " +
-                   std::to_string(height) + " pixels");
+// With the system's reason when it gave one (GDI often sets none), read by
+// the caller before the text is built.
+[[noreturn]] void ThrowOutOfResources(DWORD error, int width, int height) {
+    ThrowError(error, "Out of system resources: no room for a capture of " + std::to_string(width) + " × " +
+                          std::to_string(height) + " pixels");
 }
 
 }  // namespace
@@ -42,10 +43,13 @@ void CaptureSurface::Resize(int width, int height) {
     if (width == width_ && height == height_) {
         return;
     }
+    // GDI often fails without setting a last error: an error left by an
+    // earlier, unrelated call must not read as the reason.
+    SetLastError(ERROR_SUCCESS);
     if (!dc_) {
         dc_.Reset(CreateCompatibleDC(nullptr));
         if (!dc_) {
-            ThrowOutOfResources(width, height);
+            ThrowOutOfResources(GetLastError(), width, height);
         }
     }
     BITMAPINFO info{};
@@ -58,11 +62,11 @@ void CaptureSurface::Resize(int width, int height) {
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap) {
-        ThrowOutOfResources(width, height);
+        ThrowOutOfResources(GetLastError(), width, height);
     }
     const HGDIOBJ previous = SelectObject(dc_.Get(), bitmap.Get());
-    if (previous == nullptr || previous == HGDI_ERROR) {
-        ThrowOutOfResources(width, height);
+    if (!SelectionMade(previous)) {
+        ThrowOutOfResources(GetLastError(), width, height);
     }
     if (stockBitmap_ == nullptr) {
         stockBitmap_ = previous;

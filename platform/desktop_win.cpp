@@ -128,10 +128,10 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     if (method_ == CaptureMethod::ScreenCopy) {
         // Wine copies black from beyond the window's own size: copy no more
         // than the window, so that a larger surface stays grey there.
+        // A window gone since it was measured has no rectangle: nothing to copy.
         RECT rect{};
-        GetWindowRect(ToHwnd(window), &rect);
         const WindowDc windowDc(ToHwnd(window), WindowDc::Area::Window);
-        if (windowDc) {
+        if (GetWindowRect(ToHwnd(window), &rect) && windowDc) {
             drawn = BitBlt(surface_.Dc(), 0, 0, std::min<int>(surface_.Width(), rect.right - rect.left),
                            std::min<int>(surface_.Height(), rect.bottom - rect.top), windowDc.Get(), 0, 0,
                            SRCCOPY);
@@ -172,12 +172,19 @@ WindowHandle Win32Desktop::WindowAt(TPoint point) {
     return ToHandle(root != nullptr ? root : window);
 }
 
+// The virtual screen's bounding rectangle holds gaps between monitors of
+// different sizes: only a monitor shows the game.
+bool Win32Desktop::OnScreen(TPoint point) {
+    return MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 // A cursor that did not move would take the press that follows to wherever
 // it is: the click must not happen.
 void Win32Desktop::MoveCursor(int x, int y) {
     SetLastError(ERROR_SUCCESS);
     if (!input_.setCursorPos(x, y)) {
-        ThrowLastError("cannot move the mouse to " + std::to_string(x) + ", " + std::to_string(y));
+        const DWORD error = GetLastError();
+        ThrowError(error, "cannot move the mouse to " + std::to_string(x) + ", " + std::to_string(y));
     }
 }
 
@@ -200,7 +207,7 @@ void Win32Desktop::ReleaseLeftButton() {
 // SendInput tells how many events it put into the input stream: none when
 // input is blocked. Blocked by a window of a higher integrity level it sets
 // no last error, and Win32Error then says only what failed.
-void Win32Desktop::SendLeftButton(DWORD flags, std::string_view what) {
+void Win32Desktop::SendLeftButton(DWORD flags, const char* what) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;

@@ -45,6 +45,7 @@ public:
     bool CaptureWindow(WindowHandle window, int width, int height) override;
     std::optional<BoardColors> SampleCapture() override;
     WindowHandle WindowAt(TPoint point) override;
+    bool OnScreen(TPoint point) override;
     void MoveCursor(int x, int y) override;
     std::optional<TPoint> CursorPosition() override;
     void PressLeftButton() override;
@@ -55,7 +56,7 @@ public:
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override;
 
 private:
-    void SendLeftButton(DWORD flags, std::string_view what);
+    void SendLeftButton(DWORD flags, const char* what);
 
     CaptureSurface& surface_;
     CaptureMethod method_;

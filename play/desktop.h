@@ -71,6 +71,9 @@ public:
     // point, the desktop's own where no other does; 0 off the screen.
     virtual WindowHandle WindowAt(TPoint point) = 0;
 
+    // Whether the screen point lies on a monitor.
+    virtual bool OnScreen(TPoint point) = 0;
+
     // The system mouse. A move or a press that the system refuses (input
     // blocked, a locked desktop) is a failure of the platform and throws:
     // the click must not land anywhere else.

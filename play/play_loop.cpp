@@ -130,26 +130,35 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
     if (!std::holds_alternative<GameInView>(look)) {
         return EndOf(look);
     }
-    const GameInView& game = std::get<GameInView>(look);
+    const auto& game = std::get<GameInView>(look);
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
     const Step<TBoard> reading = ReadLatestCapture(game);
     if (!std::holds_alternative<TBoard>(reading)) {
+        // This turn plays no move: the next one has none to compare with.
+        run.playedOn.reset();
         return EndOf(reading);
+    }
+    if (std::optional<RunEnd> end = MovesHadNoEffect(run)) {
+        return end;
     }
     const Step<TRect> choice = ChooseMove(run);
     if (!std::holds_alternative<TRect>(choice)) {
         return EndOf(choice);
     }
-    const TRect& move = std::get<TRect>(choice);
+    const auto& move = std::get<TRect>(choice);
     if (std::optional<RunEnd> end = MouseTakenBack(std::nullopt)) {
         return end;
     }
     mainWindow_.AppendLogLine(LogLineOf(move));
+    // Until this move has been played whole, no turn of this run has played
+    // on this board.
+    run.playedOn.reset();
     if (std::optional<RunEnd> end = PlayMove(game, move)) {
         return end;
     }
+    run.playedOn = board_;
     return AtMessagePoint();
 }
 
@@ -180,6 +189,12 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     seen.minimized = desktop_.IsMinimized(seen.window);
     if (seen.minimized) {
         return EndOfKind(RunEndKind::Minimized);
+    }
+    // Under Wine the screen copy reads the points off the screen as no tile,
+    // and on Windows the capture draws them, but a click there would land
+    // elsewhere: either way the player would not learn why play ended.
+    if (std::optional<RunEnd> end = SamplePointOffScreen(*seen.windowRect)) {
+        return *end;
     }
     // A capture waits for the game's thread on Windows: a hung game would
     // hang cornerbot with it.
@@ -246,11 +261,40 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
         for (int column = 1; column <= BoardSize && !end.cell; ++column) {
             if (CellAt(board_, column, row) == 0) {
                 end.cell = Cell{column, row};
-                end.color = (*colors)[row - 1][column - 1];
+                end.color = ColorAt(*colors, column, row);
             }
         }
     }
     return end;
+}
+
+// BoardUnchanged when this turn reads the board the run's last move was
+// played on, for the MaxUnchangedTurns-th turn in a row.
+std::optional<RunEnd> PlayLoop::MovesHadNoEffect(RunState& run) const {
+    if (!run.playedOn || *run.playedOn != board_) {
+        run.unchangedTurns = 0;
+        return std::nullopt;
+    }
+    if (++run.unchangedTurns < MaxUnchangedTurns) {
+        return std::nullopt;
+    }
+    return EndOfKind(RunEndKind::BoardUnchanged);
+}
+
+// OffScreen at the first cell whose sample point lies on no monitor.
+std::optional<RunEnd> PlayLoop::SamplePointOffScreen(const TRect& windowRect) {
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            const TPoint point = CellToScreen(column, row, windowRect);
+            if (!desktop_.OnScreen(point)) {
+                RunEnd end = EndOfKind(RunEndKind::OffScreen);
+                end.cell = Cell{column, row};
+                end.point = point;
+                return end;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // The move of this turn: the search's, or when it finds none after "找不到！"

@@ -9,6 +9,8 @@ bool StopsPlay(RunEndKind kind) {
         case RunEndKind::Covered:
         case RunEndKind::MouseMoved:
         case RunEndKind::GameMoved:
+        case RunEndKind::BoardUnchanged:
+        case RunEndKind::OffScreen:
             return true;
         case RunEndKind::GameMissing:
         case RunEndKind::Minimized:
@@ -34,6 +36,10 @@ std::string_view MessageOf(RunEndKind kind) {
             return "鼠标被移动，已停止";
         case RunEndKind::GameMoved:
             return "Flash窗口已移动，已停止";
+        case RunEndKind::BoardUnchanged:
+            return "棋盘没有变化，已停止";
+        case RunEndKind::OffScreen:
+            return "Flash窗口不在屏幕内，已停止";
         // "找不到！" was shown when the search failed, before the run knew
         // it had no move to play again.
         case RunEndKind::NoMove:
@@ -70,6 +76,10 @@ std::string_view NameOf(RunEndKind kind) {
             return "stopped by another run";
         case RunEndKind::PlatformError:
             return "platform error";
+        case RunEndKind::BoardUnchanged:
+            return "board unchanged";
+        case RunEndKind::OffScreen:
+            return "off the screen";
     }
     return "unknown";
 }

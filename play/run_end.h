@@ -40,6 +40,13 @@ enum class RunEndKind {
     StoppedByOtherRun,
     // The platform threw: the run ends in the error box, and only this run.
     PlatformError,
+    // Two turns in a row read the board the turn before them had read and
+    // played a move on: the moves had no effect (a frozen game, or a board
+    // with no move whose last move is played again and again). Play stops.
+    BoardUnchanged,
+    // A cell's sample point lies on no monitor: what the capture shows
+    // there, and where a click would go, is not the game. Play stops.
+    OffScreen,
 };
 
 struct Cell {
@@ -55,6 +62,8 @@ struct RunEnd {
     // whose sample point lies under it.
     std::optional<Cell> cell;
     TColor color = InvalidColor;
+    // OffScreen: the first cell, row by row, whose sample point lies on no
+    // monitor, and that point.
     // Covered: the point another window lies over, and that window.
     // GameClosedBeforeClick, GameMoved, MouseMoved: the click that was not
     // made.

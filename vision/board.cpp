@@ -26,7 +26,7 @@ BoardColors SampleBoard(const TSurfaceView& surface) {
     BoardColors colors{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            colors[row - 1][column - 1] =
+            ColorAt(colors, column, row) =
                 PixelAt(surface, FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1));
         }
     }
@@ -43,7 +43,7 @@ void ReadBoard(const BoardColors& colors, TBoard& board) {
     classified.fill({InvalidColor, TileKindOf(InvalidColor)});
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            const TColor color = colors[row - 1][column - 1];
+            const TColor color = ColorAt(colors, column, row);
             // Fibonacci hashing: the top bits of the product mix all of the colour's.
             Classified& slot = classified[(color * 0x9E3779B1u) >> (32 - SlotBits)];
             if (slot.color != color) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "vision/hue.h"
 
@@ -22,11 +23,22 @@ inline constexpr int CellPitch = 28;
 // through CellAt with the 1-based column and row.
 using TBoard = std::array<std::array<TTileKind, BoardSize>, BoardSize>;
 
+// The array index of a 1-based column or row. Columns and rows are ints, as
+// the screen arithmetic they take part in; one off the board is a fault of the
+// caller, and stops a constant evaluation or the program here rather than
+// wrapping round to an index far past the end.
+constexpr std::size_t CellIndex(int columnOrRow) {
+    if (columnOrRow < 1 || columnOrRow > BoardSize) {
+        std::abort();
+    }
+    return static_cast<std::size_t>(columnOrRow - 1);
+}
+
 constexpr TTileKind& CellAt(TBoard& board, int column, int row) {
-    return board[row - 1][column - 1];
+    return board[CellIndex(row)][CellIndex(column)];
 }
 constexpr TTileKind CellAt(const TBoard& board, int column, int row) {
-    return board[row - 1][column - 1];
+    return board[CellIndex(row)][CellIndex(column)];
 }
 
 // A view of the capture surface laid out as a top-down 32-bit DIB: each pixel
@@ -44,6 +56,13 @@ TColor PixelAt(const TSurfaceView& surface, int x, int y);
 // The colour of each cell's one sample pixel, laid out as TBoard: a copy, so
 // that it outlives the surface it was read from.
 using BoardColors = std::array<std::array<TColor, BoardSize>, BoardSize>;
+
+constexpr TColor& ColorAt(BoardColors& colors, int column, int row) {
+    return colors[CellIndex(row)][CellIndex(column)];
+}
+constexpr TColor ColorAt(const BoardColors& colors, int column, int row) {
+    return colors[CellIndex(row)][CellIndex(column)];
+}
 
 BoardColors SampleBoard(const TSurfaceView& surface);
 

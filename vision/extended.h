@@ -24,8 +24,8 @@ struct U128 {
         return a.hi != b.hi ? a.hi > b.hi : a.lo >= b.lo;
     }
     friend constexpr U128 operator+(const U128& a, const U128& b) {
-        const std::uint64_t lo = a.lo + b.lo;
-        return {a.hi + b.hi + (lo < a.lo ? 1u : 0u), lo};
+        const std::uint64_t low = a.lo + b.lo;
+        return {a.hi + b.hi + (low < a.lo ? 1u : 0u), low};
     }
     friend constexpr U128 operator-(const U128& a, const U128& b) {
         return {a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};

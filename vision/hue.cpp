@@ -115,11 +115,21 @@ constexpr TTileKind KindOfHueIndex(int hueIndex) {
 // The kind of every hue index there is, 0 to 100.
 constexpr std::array<TTileKind, 101> KindsOfHueIndices = [] {
     std::array<TTileKind, 101> kinds{};
-    for (int index = 0; index <= 100; ++index) {
-        kinds[index] = KindOfHueIndex(index);
+    int index = 0;
+    for (TTileKind& kind : kinds) {
+        kind = KindOfHueIndex(index++);
     }
     return kinds;
 }();
+
+// Hue indices are 0 to 100 by their arithmetic; one outside is a fault here,
+// and stops the program rather than reading past the table.
+TTileKind KindOfIndexInTable(int hueIndex) {
+    if (hueIndex < 0 || hueIndex > 100) {
+        std::abort();
+    }
+    return KindsOfHueIndices[static_cast<std::size_t>(hueIndex)];
+}
 
 // H × 100 of the exact hue of the channel bytes, rounded to the nearest
 // integer with halves rounded up, and whether it was a half.
@@ -194,10 +204,10 @@ TTileKind TileKindOf(TColor color) {
     const auto [index, halfway] = ExactHueIndexOf(color);
     // Exactly half-way between index - 1 and index: the emulation decides
     // which, unless both give the same kind.
-    if (halfway && KindsOfHueIndices[index - 1] != KindsOfHueIndices[index]) {
-        return KindsOfHueIndices[RoundHundredfold(ColorToHue(color))];
+    if (halfway && KindOfIndexInTable(index - 1) != KindOfIndexInTable(index)) {
+        return KindOfIndexInTable(RoundHundredfold(ColorToHue(color)));
     }
-    return KindsOfHueIndices[index];
+    return KindOfIndexInTable(index);
 }
 
 }  // namespace cornerbot

@@ -4,8 +4,27 @@
 
 namespace cornerbot {
 
-void ThrowLastError(std::string_view what) {
-    throw Win32Error(GetLastError(), what);
+namespace {
+
+class Win32ErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "win32"; }
+    std::string message(int code) const override { return SystemMessage(static_cast<DWORD>(code)); }
+    std::error_condition default_error_condition(int code) const noexcept override {
+        return std::system_category().default_error_condition(code);
+    }
+};
+
+}  // namespace
+
+const std::error_category& Win32Category() noexcept {
+    static const Win32ErrorCategory category;
+    return category;
+}
+
+void ThrowLastError(const char* what) {
+    const DWORD error = GetLastError();
+    throw Win32Error(error, what);
 }
 
 void ThrowError(DWORD error, std::string_view what) {
@@ -14,7 +33,7 @@ void ThrowError(DWORD error, std::string_view what) {
 
 Win32Error::Win32Error(DWORD error, std::string_view what)
     : std::system_error(static_cast<int>(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE),
-                        std::system_category(),
+                        Win32Category(),
                         std::string(what)),
       text_(error != ERROR_SUCCESS ? std::string(what) + ": " + SystemMessage(error) : std::string(what)) {}
 

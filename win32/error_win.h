@@ -1,6 +1,6 @@
 // Win32 failures as exceptions that keep their cause: the error code of
-// GetLastError() in a std::system_error of std::system_category(), whose
-// what() reads "<what was being done>: <the system's own text>".
+// GetLastError() in a std::system_error of Win32Category(), whose what()
+// reads "<what was being done>: <the system's own text>".
 #pragma once
 
 #include <windows.h>
@@ -11,9 +11,14 @@
 
 namespace cornerbot {
 
-// A std::system_error whose what() is UTF-8 in every locale: the library's
-// own message for system_category() comes from FormatMessageA, in the ANSI
-// code page (GBK on a Chinese Windows), which the error box would garble.
+// The category of Win32 error codes, as std::system_category() but with a
+// message() in UTF-8: the library's own comes from FormatMessageA, in the
+// ANSI code page (GBK on a Chinese Windows), which the error box would
+// garble. Its codes compare equal to the std::errc conditions the system
+// category maps them to.
+const std::error_category& Win32Category() noexcept;
+
+// A std::system_error of Win32Category() whose what() is UTF-8 too.
 //
 // A call can fail without setting a last error (SendInput blocked by a
 // window of a higher integrity level): then the code is ERROR_GEN_FAILURE,
@@ -29,8 +34,11 @@ private:
     std::string text_;
 };
 
-// Throws Win32Error for the calling thread's last error, or for error.
-[[noreturn]] void ThrowLastError(std::string_view what);
+// Throws Win32Error for the calling thread's last error, read before anything
+// else, or for error. Building a text can allocate, and an allocation can set
+// the last error: ThrowLastError takes a text made already (a literal), and a
+// text to be built goes to ThrowError with GetLastError() read first.
+[[noreturn]] void ThrowLastError(const char* what);
 [[noreturn]] void ThrowError(DWORD error, std::string_view what);
 
 // The system's text for error (UTF-8), without the line end it adds;

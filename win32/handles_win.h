@@ -12,6 +12,21 @@
 
 namespace cornerbot {
 
+// Whether SelectObject made the selection: it says a refusal with nullptr or
+// HGDI_ERROR.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+// mingw-w64 spells HGDI_ERROR LongToHandle(0xFFFFFFFF): an unsigned constant
+// given as a long, meant as -1, the handle of all ones GDI returns.
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#endif
+inline bool SelectionMade(HGDIOBJ previous) {
+    return previous != nullptr && previous != HGDI_ERROR;
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 // Owns one handle and releases it with Release. Some kernel calls say "no
 // handle" with INVALID_HANDLE_VALUE rather than nullptr: Empty is the value
 // the owner holds when it owns nothing, and either of the two counts as
@@ -113,7 +128,7 @@ public:
     }
 
     // False when the system refused the selection (nothing to put back).
-    bool Selected() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+    bool Selected() const { return SelectionMade(previous_); }
 
 private:
     HDC dc_;

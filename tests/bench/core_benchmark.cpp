@@ -30,8 +30,9 @@ constexpr std::uint32_t ColorCount = 1u << 24;
 // Each channel byte / 255 in double, looked up as the hue's own table is.
 const std::array<double, 256> PlainChannelValues = [] {
     std::array<double, 256> values{};
-    for (int byte = 0; byte < 256; ++byte) {
-        values[byte] = byte / 255.0;
+    double byte = 0;
+    for (double& value : values) {
+        value = byte++ / 255.0;
     }
     return values;
 }();
@@ -69,7 +70,7 @@ TTileKind PlainDoubleTileKind(TColor color) {
 // Colours whose exact H × 100 is a half-way point between two hue indices of
 // the same kind, four a kind; the first three of kinds 1, 3 and 4 come
 // from the practice game's palettes.
-constexpr std::array HalfwayInsideKinds = {
+constexpr std::array HalfwayColorsInsideKinds = {
     MakeColor(4, 3, 0),        // 12.5
     MakeColor(178, 136, 10),   // 12.5
     MakeColor(143, 106, 43),   // 10.5
@@ -107,7 +108,7 @@ std::vector<TColor> ColorsOf(ColorSet set) {
         case ColorSet::HalfwayInsideKinds:
             break;
     }
-    return {HalfwayInsideKinds.begin(), HalfwayInsideKinds.end()};
+    return {HalfwayColorsInsideKinds.begin(), HalfwayColorsInsideKinds.end()};
 }
 
 // 4096 colours of the set in a random order, so that branch prediction does
@@ -128,7 +129,7 @@ template <typename Classify>
 void ClassifySequence(benchmark::State& state, ColorSet set, Classify classify) {
     const std::vector<TColor> sequence = RandomSequenceOf(set);
     std::size_t next = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(classify(sequence[next]));
         next = (next + 1) & (SequenceLength - 1);
     }
@@ -160,7 +161,7 @@ CORNERBOT_COLOR_BENCHMARKS(HalfwayInsideKinds);
 template <typename Classify>
 void ClassifyAllColors(benchmark::State& state, Classify classify) {
     TColor color = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(classify(color));
         color = (color + 0x9E3779) & (ColorCount - 1);
     }
@@ -189,7 +190,7 @@ public:
     void SetCell(int column, int row, TColor color) {
         const int x = FirstCellX + CellPitch * (column - 1);
         const int y = FirstCellY + CellPitch * (row - 1);
-        std::uint8_t* pixel = &pixels_[y * Stride + std::ptrdiff_t{x} * 4];
+        std::uint8_t* pixel = pixels_.data() + y * Stride + std::ptrdiff_t{x} * 4;
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
@@ -207,7 +208,7 @@ private:
 void ReadBoardOf(benchmark::State& state, const Capture& capture) {
     const TSurfaceView surface = capture.View();
     TBoard board{};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ReadBoard(surface, board);
         benchmark::DoNotOptimize(board);
     }
@@ -221,7 +222,7 @@ void BM_ReadBoard320x380(benchmark::State& state) {
     Capture capture;
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            capture.SetCell(column, row, tiles[((row - 1) * 7 + (column - 1) * 3) % 4]);
+            capture.SetCell(column, row, tiles[(CellIndex(row) * 7 + CellIndex(column) * 3) % 4]);
         }
     }
     ReadBoardOf(state, capture);
@@ -251,7 +252,7 @@ void BM_FindRectangleNoMatch(benchmark::State& state) {
             CellAt(board, column, row) = static_cast<TTileKind>(row * BoardSize + column);
         }
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(board);
         benchmark::DoNotOptimize(FindRectangle(board));
     }

@@ -15,6 +15,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,7 +261,7 @@ protected:
             std::wistringstream(moves[i]) >> left >> top >> right >> bottom;
             const std::pair<int, int> corners[] = {
                 {left, top}, {right, top}, {left, bottom}, {right, bottom}};
-            for (int k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < 4; ++k) {
                 const std::size_t index = firstClick + 4 * i + k;
                 ASSERT_LT(index, clicks.size());
                 const auto [column, row] = corners[k];
@@ -731,6 +732,43 @@ TEST_F(EndToEndTest, GameThatStopsAnsweringStopsTheRun) {
     ExpectNoMessageBox(3s);
     EXPECT_EQ(ReadGameLog().clicks.size(), 4u);
     EXPECT_EQ(MemoLines().size(), 2u);
+    CloseCornerbot();
+}
+
+// A second copy started while the first plays shows its own message and
+// ends with a code that is not 0; the first copy plays the game on to its
+// end, every move's four clicks on its corners, with no message.
+TEST_F(EndToEndTest, ASecondCopyEndsAndLeavesTheFirstPlaying) {
+    StartGame(L"--seed 11 --moves 5");
+    StartCornerbot();
+    const Point origin = GameOrigin();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    {
+        const Process second(CornerbotProgram, L"");
+        ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot";
+        const auto box = WaitForMessageBox(second.Id(), 30s);
+        ASSERT_TRUE(box.has_value()) << "the second copy shows no message";
+        EXPECT_EQ(box->caption, L"cornerbot");
+        EXPECT_EQ(box->text, L"cornerbot已在运行");
+        EXPECT_EQ(FindTopLevelWindow(second.Id(), L"TForm1"), nullptr);
+        PressOk(*box);
+        EXPECT_EQ(second.WaitForExit(10s), std::optional<DWORD>(2));
+    }
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
+    ExpectNoMessageBox(5s);
+
+    const std::vector<std::wstring> memo = MemoLines();
+    ASSERT_FALSE(memo.empty());
+    const std::vector<std::wstring> moves(memo.begin() + 1, memo.end());
+    const GameLog log = ReadGameLog();
+    std::vector<std::wstring> gameMoves;
+    for (const GameMove& move : log.moves) {
+        gameMoves.push_back(Utf8ToWide(move.rect));
+    }
+    EXPECT_EQ(gameMoves, moves);
+    EXPECT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
+    ExpectClicksOf(moves, log.clicks, 0, origin);
     CloseCornerbot();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@ TTiles TilesOf(const Game& game) {
     TTiles tiles{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            tiles[row - 1][column - 1] = game.TileAt({column, row});
+            tiles[CellIndex(row)][CellIndex(column)] = game.TileAt({column, row});
         }
     }
     return tiles;
@@ -34,7 +35,7 @@ bool Inside(const TRect& rect, int column, int row) {
 void PlayAnyMove(Game& game) {
     const std::optional<std::array<TCell, 4>> corners = FindAnyMove(game);
     ASSERT_TRUE(corners) << "no rectangle of one kind on the board";
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(game.Click((*corners)[i]).Outcome, ClickOutcome::Selected);
     }
     ASSERT_EQ(game.Click((*corners)[3]).Outcome, ClickOutcome::Moved);
@@ -49,7 +50,7 @@ TEST(Game, ADealtBoardHasTilesOfTheFourKinds) {
         }
     }
     EXPECT_EQ(counts[0], 0);
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (std::size_t kind = 1; kind <= 4; ++kind) {
         EXPECT_GT(counts[kind], 0) << "kind " << kind;
     }
 }
@@ -88,11 +89,11 @@ TEST(Game, AClickOffTheBoardDropsTheSelection) {
 }
 
 TEST(Game, FourCornersOfOneKindInAnyOrderClearTheirRectangle) {
-    std::array<int, 4> order{0, 1, 2, 3};
+    std::array<std::size_t, 4> order{0, 1, 2, 3};
     do {
         Game game(Seed, DiagonalKinds(), std::nullopt);
         const TTiles before = TilesOf(game);
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             ASSERT_EQ(game.Click(DiagonalMoveCorners[order[i]]).Outcome, ClickOutcome::Selected);
         }
         const TClickResult result = game.Click(DiagonalMoveCorners[order[3]]);
@@ -111,9 +112,11 @@ TEST(Game, FourCornersOfOneKindInAnyOrderClearTheirRectangle) {
         const TTiles after = TilesOf(game);
         for (int row = 1; row <= BoardSize; ++row) {
             for (int column = 1; column <= BoardSize; ++column) {
-                const TTile expected =
-                    Inside(DiagonalMove, column, row) ? generator.Next() : before[row - 1][column - 1];
-                EXPECT_EQ(after[row - 1][column - 1], expected) << "cell " << column << ", " << row;
+                const TTile expected = Inside(DiagonalMove, column, row)
+                                           ? generator.Next()
+                                           : before[CellIndex(row)][CellIndex(column)];
+                EXPECT_EQ(after[CellIndex(row)][CellIndex(column)], expected)
+                    << "cell " << column << ", " << row;
             }
         }
     } while (std::next_permutation(order.begin(), order.end()));
@@ -165,7 +168,7 @@ TEST(Game, FourTilesThatMakeNoRectangleOfOneKindOnlyDropTheSelection) {
     for (const TCase& c : cases) {
         Game game(Seed, DiagonalKinds(), std::nullopt);
         const TTiles before = TilesOf(game);
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(game.Click(c.cells[i]).Outcome, ClickOutcome::Selected) << c.what;
         }
         EXPECT_EQ(game.Click(c.cells[3]).Outcome, ClickOutcome::Mismatched) << c.what;
@@ -174,7 +177,7 @@ TEST(Game, FourTilesThatMakeNoRectangleOfOneKindOnlyDropTheSelection) {
         EXPECT_EQ(game.Score(), 0) << c.what;
         EXPECT_EQ(game.Moves(), 0) << c.what;
         // The next four clicks start afresh.
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(game.Click(DiagonalMoveCorners[i]).Outcome, ClickOutcome::Selected) << c.what;
         }
         EXPECT_EQ(game.Click(DiagonalMoveCorners[3]).Outcome, ClickOutcome::Moved) << c.what;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/test_boards.h"
@@ -50,8 +52,11 @@ int SampleY(int row) {
 // A game and its window, open for one test.
 class OpenGame {
 public:
-    OpenGame(const TBoard& kinds, const TPalette& palette, std::optional<int> moveLimit)
-        : game_(Seed, kinds, moveLimit), window_(game_, palette, log_) {
+    OpenGame(const TBoard& kinds,
+             const TPalette& palette,
+             std::optional<int> moveLimit,
+             std::optional<int> stopPaintingAfter = std::nullopt)
+        : game_(Seed, kinds, moveLimit), window_(game_, palette, log_, std::nullopt, stopPaintingAfter) {
         log_.Open(LogPath, "the log");
         window_.Create(GetModuleHandleW(nullptr), Left, Top);
         DispatchWaitingMessages();
@@ -82,6 +87,33 @@ public:
         Capture capture(window.right - window.left, window.bottom - window.top);
         Print(capture);
         return capture.ReadKinds();
+    }
+
+    // The client area as WM_PRINTCLIENT paints it, every pixel.
+    std::vector<TColor> PrintedClient() const {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        Capture capture(client.right, client.bottom);
+        SendMessageW(Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(capture.Dc()), PRF_CLIENT);
+        std::vector<TColor> pixels;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                pixels.push_back(capture.PixelAt(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    // Plays any move the board has, corner by corner.
+    bool PlayAnyMove() const {
+        const std::optional<std::array<TCell, 4>> corners = FindAnyMove(game_);
+        if (!corners) {
+            return false;
+        }
+        for (const TCell corner : *corners) {
+            ClickCell(corner);
+        }
+        return true;
     }
 
     // A left click at the sample point of the cell, as the system delivers it.
@@ -208,6 +240,32 @@ TEST(GameWindow, AMoveRefillsTheBoardAndTheLastLeavesNoTile) {
     expected += MoveLine(secondMove, 25 + AreaOf(secondMove)) + "\n";
     expected += OverLine(25 + AreaOf(secondMove)) + "\n";
     EXPECT_EQ(ReadTestFile(LogPath), expected);
+}
+
+// Once the count of moves is reached the picture stays as that move left it,
+// score and selection included, while the clicks the window still takes go
+// on playing the game.
+TEST(GameWindow, StopPaintingAfterKeepsThePictureWhilePlayGoesOn) {
+    for (const int stopPaintingAfter : {0, 1, 2}) {
+        OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt, stopPaintingAfter);
+        ASSERT_TRUE(open.Created());
+        for (int move = 0; move < stopPaintingAfter; ++move) {
+            ASSERT_TRUE(open.PlayAnyMove()) << stopPaintingAfter;
+        }
+        ASSERT_EQ(open.Model().Moves(), stopPaintingAfter);
+        const TBoard still = KindsOf(open.Model());
+        EXPECT_EQ(open.PrintedKinds(), still) << stopPaintingAfter;
+        const std::vector<TColor> picture = open.PrintedClient();
+
+        ASSERT_TRUE(open.PlayAnyMove()) << stopPaintingAfter;
+        open.ClickCell({1, 1});
+        ASSERT_EQ(open.Model().Moves(), stopPaintingAfter + 1);
+        ASSERT_TRUE(open.Model().IsSelected({1, 1}));
+        ASSERT_NE(KindsOf(open.Model()), still) << stopPaintingAfter << ": the move changed no kind";
+        RedrawWindow(open.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(open.PrintedKinds(), still) << stopPaintingAfter;
+        EXPECT_TRUE(open.PrintedClient() == picture) << stopPaintingAfter << ": the picture changed";
+    }
 }
 
 }  // namespace

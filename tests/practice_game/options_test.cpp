@@ -23,13 +23,14 @@ TEST(ParseOptions, WithoutArgumentsGivesTheDefaults) {
     EXPECT_FALSE(parsed.Options.Hard);
     EXPECT_EQ(parsed.Options.LogFile, "");
     EXPECT_FALSE(parsed.Options.FreezeAfter);
+    EXPECT_FALSE(parsed.Options.StopPaintingAfter);
     EXPECT_FALSE(parsed.Options.Help);
 }
 
 TEST(ParseOptions, ReadsEveryOption) {
-    const TParsedOptions parsed =
-        ParseOptions({"--hard", "--log", "game log.txt", "--seed", "18446744073709551615", "--pos",
-                      "-1600,25", "--moves", "0", "--board", "board.txt", "--freeze-after", "3"});
+    const TParsedOptions parsed = ParseOptions(
+        {"--hard", "--log", "game log.txt", "--seed", "18446744073709551615", "--pos", "-1600,25", "--moves",
+         "0", "--board", "board.txt", "--freeze-after", "3", "--stop-painting-after", "2"});
     ASSERT_EQ(parsed.Error, "");
     EXPECT_EQ(parsed.Options.Seed, 18446744073709551615u);
     EXPECT_EQ(parsed.Options.Moves, 0);
@@ -39,6 +40,7 @@ TEST(ParseOptions, ReadsEveryOption) {
     EXPECT_TRUE(parsed.Options.Hard);
     EXPECT_EQ(parsed.Options.LogFile, "game log.txt");
     EXPECT_EQ(parsed.Options.FreezeAfter, 3);
+    EXPECT_EQ(parsed.Options.StopPaintingAfter, 2);
     EXPECT_FALSE(parsed.Options.Help);
 }
 
@@ -54,6 +56,8 @@ TEST(ParseOptions, ReadsNumbers) {
         {{"--seed", "0"}, 0, std::nullopt, 940, 60},
         {{"--seed", "007"}, 7, std::nullopt, 940, 60},
         {{"--moves", "2147483647"}, 1, 2147483647, 940, 60},
+        {{"--moves", "00"}, 1, 0, 940, 60},
+        {{"--pos", "-0,-0"}, 1, std::nullopt, 0, 0},
         {{"--pos", "0,0"}, 1, std::nullopt, 0, 0},
         {{"--pos", "1200,-30"}, 1, std::nullopt, 1200, -30},
         // The window's far corner at the last 16-bit coordinate, and the first.
@@ -91,6 +95,8 @@ TEST(ParseOptions, NamesWhatIsWrong) {
         {{"--seed", "+5"}, "--seed needs a whole number from 0 to 18446744073709551615, not '+5'"},
         {{"--seed", ""}, "--seed needs a whole number from 0 to 18446744073709551615, not ''"},
         {{"--moves", "-1"}, "--moves needs a whole number from 0 to 2147483647, not '-1'"},
+        {{"--moves", "-0"}, "--moves needs a whole number from 0 to 2147483647, not '-0'"},
+        {{"--moves", "4294967296"}, "--moves needs a whole number from 0 to 2147483647, not '4294967296'"},
         {{"--moves", "2147483648"}, "--moves needs a whole number from 0 to 2147483647, not '2147483648'"},
         {{"--moves", "five"}, "--moves needs a whole number from 0 to 2147483647, not 'five'"},
         {{"--pos", "940"}, "--pos needs a screen point X,Y of two whole numbers, not '940'"},
@@ -114,6 +120,14 @@ TEST(ParseOptions, NamesWhatIsWrong) {
         {{"--freeze-after", "2147483648"},
          "--freeze-after needs a whole number from 0 to 2147483647, not '2147483648'"},
         {{"--freeze-after", "1", "--freeze-after", "2"}, "--freeze-after is given twice"},
+        {{"--freeze-after", "-0"}, "--freeze-after needs a whole number from 0 to 2147483647, not '-0'"},
+        {{"--stop-painting-after"}, "--stop-painting-after needs a value"},
+        {{"--stop-painting-after", "-0"},
+         "--stop-painting-after needs a whole number from 0 to 2147483647, not '-0'"},
+        {{"--stop-painting-after", "2147483648"},
+         "--stop-painting-after needs a whole number from 0 to 2147483647, not '2147483648'"},
+        {{"--stop-painting-after", "1", "--stop-painting-after", "1"},
+         "--stop-painting-after is given twice"},
         {{"--seed", "1\n2"}, "--seed needs a whole number from 0 to 18446744073709551615, not '1\\x0A2'"},
         {{"--moves", "\xFF"}, "--moves needs a whole number from 0 to 2147483647, not '\\xFF'"},
         // An error before --help is still an error.
@@ -171,6 +185,19 @@ TEST(Quoted, EscapesControlCharactersAndBytesThatAreNotUtf8) {
         {"\xF4\x90\x80\x80", R"('\xF4\x90\x80\x80')"},
         {"\xFF", "'\\xFF'"},
         {"\xE6\x89\xBE", "'\xE6\x89\xBE'"},
+        // Characters that show nothing, or turn the text after them around:
+        // a byte-order mark, a zero-width space, a right-to-left override.
+        {"\xEF\xBB\xBF"
+         "1",
+         R"('\xEF\xBB\xBF1')"},
+        {"a\xE2\x80\x8B"
+         "b",
+         R"('a\xE2\x80\x8Bb')"},
+        {"txt.\xE2\x80\xAE"
+         "exe",
+         R"('txt.\xE2\x80\xAEexe')"},
+        // Their neighbours are ordinary characters.
+        {"\xE2\x80\x90-\xE2\x81\xB0", "'\xE2\x80\x90-\xE2\x81\xB0'"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Quoted(c.text), c.quoted) << c.quoted;
@@ -179,7 +206,7 @@ TEST(Quoted, EscapesControlCharactersAndBytesThatAreNotUtf8) {
 
 TEST(ParseOptions, TheUsageNamesEveryOption) {
     for (const char* option : {"--seed N", "--moves N", "--pos X,Y", "--board FILE", "--hard", "--log FILE",
-                               "--freeze-after N", "-h, --help"}) {
+                               "--freeze-after N", "--stop-painting-after N", "-h, --help"}) {
         EXPECT_THAT(std::string(Usage), HasSubstr(option));
     }
 }
@@ -218,8 +245,10 @@ TEST(ParseBoardText, TakesCrLfAndAMissingLastLineEnd) {
     }
     std::string unended(GoodBoard);
     unended.pop_back();
+    // As Notepad saves it: a byte-order mark first.
+    const std::string marked = "\xEF\xBB\xBF" + crlf;
     const TBoard expected = ParseBoardText(GoodBoard).Kinds;
-    for (const std::string& text : {crlf, unended}) {
+    for (const std::string& text : {crlf, unended, marked}) {
         const TParsedBoard parsed = ParseBoardText(text);
         EXPECT_EQ(parsed.Error, "");
         EXPECT_EQ(parsed.Kinds, expected);
@@ -268,6 +297,10 @@ TEST(ParseBoardText, NamesTheLineAtFault) {
                          11) +
              good.substr(22),
          "line 2, column 2: '\\x00' is not a tile kind 1 to 4"},
+        // A byte-order mark anywhere but first, and a file that is nothing else.
+        {good.substr(0, 11) + "\xEF\xBB\xBF" + good.substr(11),
+         R"(line 2, column 1: '\xEF\xBB\xBF' is not a tile kind 1 to 4)"},
+        {"\xEF\xBB\xBF", "the file is empty"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(ParseBoardText(c.text).Error, c.error) << c.text;

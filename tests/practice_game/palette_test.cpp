@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "vision/hue.h"
 
@@ -64,7 +65,7 @@ TEST(HueIsHalfWay, KnowsTheHalfWayColours) {
 }
 
 TEST(NormalPalette, FourColoursAKindWellInsideItsHueRange) {
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (std::size_t kind = 1; kind <= 4; ++kind) {
         const auto shades = NormalPalette().Shades[kind - 1];
         EXPECT_EQ(shades.size(), 4u);
         const TRange range = Ranges[kind - 1];
@@ -77,7 +78,7 @@ TEST(NormalPalette, FourColoursAKindWellInsideItsHueRange) {
 }
 
 TEST(NormalPalette, AKindsColoursDifferInLightnessAndSaturation) {
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (std::size_t kind = 1; kind <= 4; ++kind) {
         const auto shades = NormalPalette().Shades[kind - 1];
         const auto lightness = [](TColor color) { return Largest(color) + Smallest(color); };
         const auto chroma = [](TColor color) { return Largest(color) - Smallest(color); };
@@ -91,7 +92,7 @@ TEST(NormalPalette, AKindsColoursDifferInLightnessAndSaturation) {
 }
 
 TEST(HardPalette, EveryColourHasItsKindAtAnEndOfTheRangeOrAHalfWayHue) {
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (std::size_t kind = 1; kind <= 4; ++kind) {
         const TRange range = Ranges[kind - 1];
         bool low = false, high = false, halfWay = false;
         for (const TColor color : HardPalette().Shades[kind - 1]) {
@@ -133,7 +134,7 @@ TEST(HardPalette, HoldsTheColoursOnTheEdgeOfTheirKinds) {
 
 TEST(ColorOfTile, PicksTheShadeAmongTheKindsColours) {
     const TPalette& palette = HardPalette();
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (std::size_t kind = 1; kind <= 4; ++kind) {
         const auto shades = palette.Shades[kind - 1];
         for (std::uint32_t shade = 0; shade < 3 * shades.size(); ++shade) {
             EXPECT_EQ(ColorOfTile(palette, {static_cast<TTileKind>(kind), shade}),

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,7 +150,7 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     // played alongside.
     Game model(seed, DiagonalKinds(), std::nullopt);
     std::vector<std::string> expected;
-    for (const int corner : {3, 0, 2, 1}) {
+    for (const std::size_t corner : std::initializer_list<std::size_t>{3, 0, 2, 1}) {
         expected.push_back(ClickCell(window, DiagonalMoveCorners[corner]));
         model.Click(DiagonalMoveCorners[corner]);
         Sleep(100);
@@ -220,9 +222,9 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         {L"--board bound.board", "'bound.board': line 11: a board has only 10 lines"},
         {L"--board long.board", "the board file 'long.board' is longer than 65536 bytes"},
         {L"--board NUL", "the board file 'NUL' is a device, not a file"},
-        {L"--board \\\\.\\pipe\\practice-game-board",
-         "the board file '\\\\.\\pipe\\practice-game-board' is a pipe, not a file"},
-        {L"--log no-such-folder/game.log", "cannot write the log file 'no-such-folder/game.log'"},
+        {LR"(--board \\.\pipe\practice-game-board)",
+         R"(the board file '\\.\pipe\practice-game-board' is a pipe, not a file)"},
+        {L"--log no-such-folder/game.log", "cannot write the log file 'no-such-folder/game.log': "},
     };
     // Under Wine the current drive, Z:, is the Unix root, and /dev/zero the
     // Unix device, which a reader of the whole board would read for ever.
@@ -342,6 +344,72 @@ TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
         EXPECT_FALSE(Answers(window)) << freezeAfter;
         EXPECT_TRUE(IsWindowVisible(window));
         EXPECT_TRUE(ShowsKinds(window, KindsOf(model))) << freezeAfter;
+    }
+}
+
+// Clicks each corner once the game has logged what the one before made
+// happen, as the model played alongside says it should: the log is the sign
+// that the click has been played. The clicks are posted to the window, as
+// the system delivers them, so that none depends on where the system
+// cursor has got to.
+void PlayLoggedMove(HWND window,
+                    const std::wstring& log,
+                    const std::array<TCell, 4>& corners,
+                    Game& model,
+                    std::vector<std::string>& expected) {
+    for (const TCell corner : corners) {
+        const RECT rect = WindowRectOf(window);
+        const int x = rect.left + FirstCellX + CellPitch * (corner.Column - 1);
+        const int y = rect.top + FirstCellY + CellPitch * (corner.Row - 1);
+        POINT client{x, y};
+        ScreenToClient(window, &client);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+        for (const std::string& line : PlayClick(model, x, y, x - rect.left, y - rect.top)) {
+            expected.push_back(line);
+        }
+        ASSERT_EQ(WaitForLogLines(log, expected.size()), expected);
+    }
+}
+
+// The game goes on answering and playing, while its window shows the board
+// as the move that reached the count left it.
+TEST(PracticeGame, StopPaintingAfterKeepsTheBoardOnTheScreenWhileTheGameAnswersAndPlays) {
+    for (const int stopPaintingAfter : {0, 1}) {
+        WriteTextFile(L"still.board", BoardText(DiagonalKinds()));
+        GameProcess game(L"still", AtGamePlace +
+                                       L" --board still.board --log still.log --stop-painting-after " +
+                                       std::to_wstring(stopPaintingAfter));
+        ASSERT_TRUE(game.Started());
+        const HWND window = game.FindGameWindow();
+        ASSERT_NE(window, nullptr) << game.StandardError();
+        ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
+
+        Game model(1, DiagonalKinds(), std::nullopt);
+        std::vector<std::string> expected;
+        for (int move = 0; move < stopPaintingAfter; ++move) {
+            const std::optional<std::array<TCell, 4>> corners = FindAnyMove(model);
+            ASSERT_TRUE(corners);
+            PlayLoggedMove(window, L"still.log", *corners, model, expected);
+        }
+        const TBoard still = KindsOf(model);
+        ASSERT_TRUE(ShowsKinds(window, still)) << stopPaintingAfter;
+
+        const std::optional<std::array<TCell, 4>> corners = FindAnyMove(model);
+        ASSERT_TRUE(corners);
+        PlayLoggedMove(window, L"still.log", *corners, model, expected);
+        ASSERT_EQ(model.Moves(), stopPaintingAfter + 1);
+        ASSERT_NE(KindsOf(model), still) << stopPaintingAfter << ": the move changed no kind";
+        // Asked to paint at once, it answers, and what reaches the screen is
+        // still the board before the move.
+        EXPECT_TRUE(Answers(window)) << stopPaintingAfter;
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(Answers(window)) << stopPaintingAfter;
+        const RECT rect = WindowRectOf(window);
+        Capture capture(rect.right - rect.left, rect.bottom - rect.top);
+        capture.CopyFromScreen(window);
+        EXPECT_EQ(capture.ReadKinds(), still) << stopPaintingAfter;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(game.ExitCode(), 0u) << stopPaintingAfter;
     }
 }
 

@@ -53,7 +53,7 @@ TEST(TileGenerator, DealsTheFourKindsAboutEqually) {
         ASSERT_LE(tile.Kind, 4);
         ++counts[tile.Kind];
     }
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (std::size_t kind = 1; kind <= 4; ++kind) {
         EXPECT_GT(counts[kind], 900) << "kind " << kind;
         EXPECT_LT(counts[kind], 1100) << "kind " << kind;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace cornerbot {
@@ -21,7 +22,7 @@ constexpr std::array KindColors = {Grey, MakeColor(255, 170, 0), MakeColor(0, 25
 class Surface {
 public:
     Surface(int width, int height, TColor fill = Grey)
-        : width_(width), height_(height), stride_(width * 4 + 12), bytes_(stride_ * height) {
+        : width_(width), height_(height), stride_(width * 4 + 12), bytes_(ByteCount(stride_, height)) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 Set(x, y, fill);
@@ -29,7 +30,7 @@ public:
         }
     }
     void Set(int x, int y, TColor color) {
-        std::uint8_t* pixel = &bytes_[y * stride_ + std::ptrdiff_t{x} * 4];
+        std::uint8_t* pixel = bytes_.data() + y * stride_ + std::ptrdiff_t{x} * 4;
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
         pixel[2] = static_cast<std::uint8_t>(color);
@@ -41,6 +42,13 @@ public:
     [[nodiscard]] TSurfaceView View() const { return {width_, height_, stride_, bytes_.data()}; }
 
 private:
+    static std::size_t ByteCount(std::ptrdiff_t stride, int height) {
+        if (stride < 0 || height < 0) {
+            throw std::invalid_argument("a surface of negative size");
+        }
+        return static_cast<std::size_t>(stride * height);
+    }
+
     int width_;
     int height_;
     std::ptrdiff_t stride_;
@@ -124,7 +132,7 @@ TEST(ReadBoardTest, ManyColoursSomeOfThemTwice) {
             ++tiles[TileKindOf(color)];
         }
     }
-    for (int kind = 0; kind <= 4; ++kind) {
+    for (std::size_t kind = 0; kind <= 4; ++kind) {
         EXPECT_GT(tiles[kind], 0) << "no cell of kind " << kind;
     }
 }

@@ -341,18 +341,18 @@ double X87Hue(TColor color) {
         return 0;
     }
     using L = long double;
-    const auto d = static_cast<double>(L{max} - L{min});
+    const auto d = static_cast<double>(static_cast<L>(max) - static_cast<L>(min));
     double raw;
     if (red == max) {
-        raw = static_cast<double>((L{green} - L{blue}) / L{d});
+        raw = static_cast<double>((static_cast<L>(green) - static_cast<L>(blue)) / static_cast<L>(d));
     } else if (green == max) {
-        raw = static_cast<double>((L{blue} - L{red}) / L{d} + 2.0L);
+        raw = static_cast<double>((static_cast<L>(blue) - static_cast<L>(red)) / static_cast<L>(d) + 2.0L);
     } else {
-        raw = static_cast<double>((L{red} - L{green}) / L{d} + 4.0L);
+        raw = static_cast<double>((static_cast<L>(red) - static_cast<L>(green)) / static_cast<L>(d) + 4.0L);
     }
-    auto hue = static_cast<double>(L{raw} / 6.0L);
+    auto hue = static_cast<double>(static_cast<L>(raw) / 6.0L);
     if (hue < 0) {
-        hue = static_cast<double>(L{hue} + 1.0L);
+        hue = static_cast<double>(static_cast<L>(hue) + 1.0L);
     }
     return hue;
 }
@@ -412,9 +412,9 @@ TEST(X87Test, TablesAreTheX87s) {
     }
     for (const AdditionCase& c : StickyAdditionCases) {
         using L = long double;
-        const volatile L b = L{c.bHigh} + L{c.bLow};
-        const volatile L sum = L{c.a} + b;
-        EXPECT_EQ(static_cast<double>(sum - L{c.a}), c.difference)
+        const volatile L b = static_cast<L>(c.bHigh) + static_cast<L>(c.bLow);
+        const volatile L sum = static_cast<L>(c.a) + b;
+        EXPECT_EQ(static_cast<double>(sum - static_cast<L>(c.a)), c.difference)
             << c.a << " + " << c.bHigh << " + " << c.bLow;
     }
 }

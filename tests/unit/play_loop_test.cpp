@@ -52,7 +52,6 @@ const Kinds EmptyLastCell = {
     "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
     "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
 };
-const Kinds EmptyLastColumn(10, "1111111110");
 
 constexpr WindowHandle Handle = 7;
 // The game window's outer rectangle: top-left at (100, 50), 300 × 400.
@@ -66,6 +65,8 @@ constexpr std::string_view GameMovedText = "Flash窗口已移动，已停止";
 constexpr std::string_view GameCoveredText = "Flash窗口被遮挡，已停止";
 constexpr std::string_view MouseMovedText = "鼠标被移动，已停止";
 constexpr std::string_view NoAnswerText = "Flash没有响应，已停止";
+constexpr std::string_view UnchangedText = "棋盘没有变化，已停止";
+constexpr std::string_view OffScreenText = "Flash窗口不在屏幕内，已停止";
 constexpr TColor Grey = MakeColor(128, 128, 128);
 
 std::string Message(std::string_view text) {
@@ -79,7 +80,7 @@ TBoard BoardOf(const Kinds& kinds) {
     TBoard board{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            CellAt(board, column, row) = static_cast<TTileKind>(kinds[row - 1][column - 1] - '0');
+            CellAt(board, column, row) = static_cast<TTileKind>(testing::KindAt(kinds, column, row) - '0');
         }
     }
     return board;
@@ -95,7 +96,9 @@ constexpr std::array<TPoint, 4> WholeBoardAtHome = {{{131, 129}, {383, 129}, {13
 std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
     const std::uint32_t pauses[] = {CornerPause, CornerPause, CornerPause, MovePause};
     std::vector<Click> clicks;
-    for (int i = 0; i < count; ++i) {
+    const auto moveClicks = static_cast<std::size_t>(count);
+    clicks.reserve(moveClicks);
+    for (std::size_t i = 0; i < moveClicks; ++i) {
         clicks.push_back({corners[i], pauses[i]});
     }
     return clicks;
@@ -103,9 +106,11 @@ std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
 
 // The clicks of count corners of Block46 at Home, move after move.
 std::vector<Click> MovesAtHome(int count) {
+    const std::vector<Click> move = MoveAt(Corners46AtHome);
     std::vector<Click> clicks;
+    clicks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        clicks.push_back(MoveAt(Corners46AtHome)[i % 4]);
+        clicks.push_back(move[static_cast<std::size_t>(i % 4)]);
     }
     return clicks;
 }
@@ -269,6 +274,8 @@ TEST(RunEndTest, StopsAreTheEndsWithAStopMessage) {
         {RunEndKind::GameMoved, true, GameMovedText},
         {RunEndKind::StoppedByOtherRun, false, ""},
         {RunEndKind::PlatformError, false, ""},
+        {RunEndKind::BoardUnchanged, true, UnchangedText},
+        {RunEndKind::OffScreen, true, OffScreenText},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StopsPlay(c.kind), c.stops) << NameOf(c.kind);
@@ -979,9 +986,8 @@ class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithPa
 
 // A window over the game copies as black and the board does not read as
 // full: where a cell that reads as no tile lies under another window, the
-// player learns why play ends. A point beyond the screen's edge, or beyond
-// the game window's own (its right edge is already outside), is no other
-// window's.
+// player learns why play ends. A point beyond the game window's own edge
+// (its right edge is already outside) is no other window's.
 TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) {
     ShowGame(GetParam().gameRect, GetParam().board);
     platform.covers = GetParam().covers;
@@ -1013,12 +1019,6 @@ INSTANTIATE_TEST_SUITE_P(Captures,
                                                        {{100, 50, 400, 100}},
                                                        RunEndKind::BoardNotFull,
                                                        Cell{10, 10}},
-                                           CoveredCase{"BoardBeyondScreenEdge",
-                                                       {1700, 50, 2000, 450},
-                                                       EmptyLastColumn,
-                                                       {},
-                                                       RunEndKind::BoardNotFull,
-                                                       Cell{10, 1}},
                                            CoveredCase{"WindowTooSmallForBoard",
                                                        {100, 50, 300, 300},
                                                        OneKind,
@@ -1066,6 +1066,121 @@ TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
     EXPECT_EQ(ends[0].cell, (Cell{1, 1}));
     EXPECT_EQ(ends[0].color, Grey);
+}
+
+struct OffScreenCase {
+    const char* name;
+    TRect rect;
+    std::optional<Cell> firstCellOff;  // none: every cell is on the screen, and the game plays
+};
+
+void PrintTo(const OffScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopOffScreenTest : public PlayLoopTest, public ::testing::WithParamInterface<OffScreenCase> {};
+
+// A sample point on no monitor stops play before the capture, whatever the
+// capture would show there; a window off the screen only where no cell lies
+// plays.
+TEST_P(PlayLoopOffScreenTest, SamplePointOffTheScreenStopsBeforeTheCapture) {
+    const OffScreenCase& c = GetParam();
+    ShowGame(c.rect, Block46);
+    CloseGameAt(2);
+    Go();
+    if (c.firstCellOff) {
+        EXPECT_EQ(platform.Seen(Moment::Capture), 0);
+        EXPECT_TRUE(SameClicks(platform.clicks, {}));
+        EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
+        ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
+        EXPECT_EQ(ends[0].cell, c.firstCellOff);
+        EXPECT_EQ(ends[0].point, CellToScreen(c.firstCellOff->column, c.firstCellOff->row, c.rect));
+    } else {
+        EXPECT_TRUE(
+            SameClicks(platform.clicks, MoveAt({{CellToScreen(4, 6, c.rect), CellToScreen(5, 6, c.rect),
+                                                 CellToScreen(4, 7, c.rect), CellToScreen(5, 7, c.rect)}})));
+        EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows,
+    PlayLoopOffScreenTest,
+    ::testing::Values(OffScreenCase{"PastTheLeftEdge", {-40, 50, 260, 450}, Cell{1, 1}},
+                      OffScreenCase{"PastTheTopEdge", {100, -100, 400, 300}, Cell{1, 1}},
+                      OffScreenCase{"PastTheRightEdge", {1700, 50, 2000, 450}, Cell{8, 1}},
+                      OffScreenCase{"PastTheBottomEdge", {100, 800, 400, 1200}, Cell{1, 9}},
+                      OffScreenCase{"WhollyOff", {3000, 50, 3300, 450}, Cell{1, 1}},
+                      OffScreenCase{"OnlyItsFrameOff", {-20, -10, 280, 390}, std::nullopt}),
+    CaseName);
+
+// A point in the gap between two monitors of different sizes lies on
+// neither, though inside the rectangle that bounds them.
+TEST_F(PlayLoopTest, SamplePointBetweenMonitorsIsOffTheScreen) {
+    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 2944, 600}};
+    ShowGame({1800, 300, 2100, 700}, Block46);
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
+    EXPECT_EQ(ends[0].cell, (Cell{5, 9}));
+}
+
+// A game that shows the same board after a move, twice in a row: the moves
+// had no effect, and play stops rather than click for ever.
+TEST_F(PlayLoopTest, FrozenGameStopsAfterTwoMovesWithoutEffect) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", 2));
+    EXPECT_EQ(platform.messages, Lines{Message(UnchangedText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardUnchanged});
+}
+
+// One move without effect is a click the game missed: play goes on.
+TEST_F(PlayLoopTest, OneMoveWithoutEffectIsAllowed) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::Click, 4, [this] { platform.game->frozen = false; });
+    platform.At(Moment::Click, 12, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+}
+
+// A board with no move after a move that worked: "找不到！" and the last move
+// again, which changes nothing; at the second such turn play stops, in place
+// of its "找不到！". With a close asked for, no box shows and the run ends
+// all the same.
+TEST_F(PlayLoopTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
+    for (const bool closing : {false, true}) {
+        ScriptedPlatform world;
+        world.game = GameWindow{Handle, Home, Block46};
+        world.closeRequested = closing;
+        world.At(Moment::MessagePoint, 2, [&] { world.game->board = NoRectangle; });
+        PlayLoop playLoop(world, world);
+        const std::optional<RunEnd> end = playLoop.Play();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->kind, RunEndKind::BoardUnchanged) << "closing " << closing;
+        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(12))) << "closing " << closing;
+        const Lines expected =
+            closing ? Lines{} : Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)};
+        EXPECT_EQ(world.messages, expected) << "closing " << closing;
+        EXPECT_FALSE(playLoop.Running());
+    }
+}
+
+// A nested run starts with nothing to compare: its first turn does not count
+// the board the outer run's move was played on.
+TEST_F(PlayLoopTest, NestedRunComparesOnlyWithItsOwnTurns) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::MessagePoint, 2, [this] { Go(); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, Lines{Message(UnchangedText)});
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardUnchanged, RunEndKind::StoppedByOtherRun}));
 }
 
 struct AnswerCase {

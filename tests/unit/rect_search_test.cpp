@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(FindRectangleTest, BoardOfOneKindGivesTheWholeBoard) {
-    for (const TTileKind kind : {0, 1, 4}) {
+    for (const TTileKind kind : std::initializer_list<TTileKind>{0, 1, 4}) {
         TBoard board;
         for (auto& row : board) {
             row.fill(kind);
@@ -124,8 +124,8 @@ std::optional<TRect> ReferenceSearch(const TBoard& board) {
                                                     {6, 6}, {6, 5}, {5, 5}, {5, 4}, {4, 4}, {4, 3},
                                                     {3, 3}, {3, 2}, {2, 2}, {2, 1}, {1, 1}};
     std::vector<std::tuple<int, int, int, int, TRect>> found;
-    for (int step = 0; step < static_cast<int>(sizes.size()); ++step) {
-        const auto [a, b] = sizes[step];
+    int step = 0;
+    for (const auto& [a, b] : sizes) {
         for (int orientation = 0; orientation < (a == b ? 1 : 2); ++orientation) {
             const int across = orientation == 0 ? a : b;
             const int down = orientation == 0 ? b : a;
@@ -141,6 +141,7 @@ std::optional<TRect> ReferenceSearch(const TBoard& board) {
                 }
             }
         }
+        ++step;
     }
     if (found.empty()) {
         return std::nullopt;
@@ -171,10 +172,10 @@ TEST(FindRectangleTest, AgreesWithReferenceOnRandomBoards) {
     SplitMix64 random(20261231);
     int found = 0;
     std::vector<int> areas;
-    for (int trial = 0; trial < 20000; ++trial) {
+    for (std::uint64_t trial = 0; trial < 20000; ++trial) {
         // Two or three kinds give matches at every size; sparse boards of many
         // kinds give misses and small matches.
-        const int kinds = trial % 3 == 2 ? 60 : 2 + trial % 2;
+        const std::uint64_t kinds = trial % 3 == 2 ? 60 : 2 + trial % 2;
         TBoard board;
         for (auto& row : board) {
             for (auto& cell : row) {

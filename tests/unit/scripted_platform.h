@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ inline TColor ColorOfKind(char kind) {
     }
 }
 
+// The kind digit of cell (column, row), both from 1.
+inline char KindAt(const Kinds& kinds, int column, int row) {
+    return kinds[CellIndex(row)][CellIndex(column)];
+}
+
 struct GameWindow {
     WindowHandle handle = 0;
     TRect rect;
@@ -73,6 +79,12 @@ struct GameWindow {
     // The capture succeeds but draws nothing, as PrintWindow of another
     // process's window under Wine.
     bool drawsNothing = false;
+    // A move whose four clicks land on the corners of a rectangle of one
+    // kind gets a new board, as in the game: every tile kind becomes the
+    // next one (1 to 2, …, 4 to 1), which leaves the search's next move
+    // where it was. A frozen game keeps its board, as one that no longer
+    // repaints.
+    bool frozen = false;
 };
 
 // The screen, and the top-level windows WindowAt tells apart from the game.
@@ -121,6 +133,8 @@ public:
     // within cursorClip, as when a program has confined it.
     std::optional<TPoint> cursor = TPoint{960, 540};
     TRect cursorClip = Screen;
+    // What OnScreen counts as on a monitor.
+    std::vector<TRect> monitors = {Screen};
     bool closeRequested = false;
     // Presses of "Go" waiting in the queue: the next message point dispatches
     // each to pressGo.
@@ -230,6 +244,12 @@ public:
         return game && !game->hidden && Inside(game->rect, point.x, point.y) ? game->handle : DesktopHandle;
     }
 
+    bool OnScreen(TPoint point) override {
+        Count();
+        return std::any_of(monitors.begin(), monitors.end(),
+                           [&](const TRect& monitor) { return Inside(monitor, point.x, point.y); });
+    }
+
     void MoveCursor(int x, int y) override {
         Count();
         Reach(Moment::CursorMove);
@@ -250,6 +270,7 @@ public:
         Reach(Moment::Release);
         if (buttonDown_ && cursor) {
             clicks.push_back({*cursor});
+            Land(*cursor);
             Reach(Moment::Click);
         }
         buttonDown_ = false;
@@ -346,7 +367,9 @@ private:
         Moment moment;
         std::string text;
         int occurrence;
-        friend auto operator<=>(const Key&, const Key&) = default;
+        friend bool operator<(const Key& a, const Key& b) {
+            return std::tie(a.moment, a.text, a.occurrence) < std::tie(b.moment, b.text, b.occurrence);
+        }
     };
 
     bool IsGame(WindowHandle window) const { return game && game->handle == window; }
@@ -374,6 +397,50 @@ private:
         const auto action = actions_.find(key);
         if (action != actions_.end()) {
             action->second();
+        }
+    }
+
+    // A click on a cell of the game, uncovered: the game takes it. Four in a
+    // row at the corners of one rectangle of one kind make a move.
+    void Land(TPoint point) {
+        if (!game || game->hidden || WindowAt(point) != game->handle) {
+            landed_.clear();
+            return;
+        }
+        const int x = point.x - game->rect.Left - FirstCellX;
+        const int y = point.y - game->rect.Top - FirstCellY;
+        if (x < 0 || y < 0 || x % CellPitch != 0 || y % CellPitch != 0 || x / CellPitch >= BoardSize ||
+            y / CellPitch >= BoardSize) {
+            landed_.clear();
+            return;
+        }
+        landed_.emplace_back(x / CellPitch, y / CellPitch);
+        if (landed_.size() > 4) {
+            landed_.erase(landed_.begin());
+        }
+        if (landed_.size() < 4) {
+            return;
+        }
+        const auto [left, top] = landed_[0];
+        const auto [right, bottom] = landed_[3];
+        const auto kind = [&](int column, int row) {
+            return game->board[std::size_t(row)][std::size_t(column)];
+        };
+        const bool move = landed_[1] == std::pair{right, top} && landed_[2] == std::pair{left, bottom} &&
+                          kind(left, top) != '0' && kind(right, top) == kind(left, top) &&
+                          kind(left, bottom) == kind(left, top) && kind(right, bottom) == kind(left, top);
+        if (!move) {
+            return;
+        }
+        landed_.clear();
+        if (!game->frozen) {
+            for (std::string& row : game->board) {
+                for (char& cell : row) {
+                    if (cell >= '1' && cell <= '4') {
+                        cell = static_cast<char>('1' + (cell - '1' + 1) % 4);
+                    }
+                }
+            }
         }
     }
 
@@ -411,7 +478,7 @@ private:
                 });
                 SetPixel(x, y,
                          covered ? MakeColor(0, 0, 0)
-                                 : ColorOfKind(onBoard ? window.board[row - 1][column - 1] : '0'));
+                                 : ColorOfKind(onBoard ? KindAt(window.board, column, row) : '0'));
             }
         }
     }
@@ -422,6 +489,7 @@ private:
     std::unique_ptr<Surface> surface_;
     bool holdsCapture_ = false;
     bool buttonDown_ = false;
+    std::vector<std::pair<int, int>> landed_;  // the cells of the last clicks on the game, from 0
 };
 
 }  // namespace cornerbot::testing

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/capture_surface_win.h"
@@ -86,7 +89,7 @@ TEST_F(DesktopTest, FindsAWindowByItsWholeTitle) {
 TEST_F(DesktopTest, FindsTheVisibleGameBeforeItsNamesakes) {
     const wchar_t* const title = L"Macromedia Flash Player 8";
     const ColourWindow game(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const WindowHandle gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
 
     const ColourWindow hidden(title, WindowLeft, WindowTop, WindowWidth, WindowHeight);
     ShowWindow(hidden.Handle(), SW_HIDE);
@@ -105,12 +108,17 @@ TEST_F(DesktopTest, FindsTheVisibleGameBeforeItsNamesakes) {
               reinterpret_cast<WindowHandle>(renamedCornerbot.Handle()))
         << "case counts";
 
-    // With the game minimised too, the frontmost minimised one is the game.
+    // With the game minimised too, the frontmost minimised namesake counts,
+    // whichever of the two it is.
     ShowWindow(game.Handle(), SW_SHOWMINNOACTIVE);
     test::PumpMessages();
-    const WindowHandle found = desktop.FindWindowByTitle("Macromedia Flash Player 8");
-    EXPECT_TRUE(found == gameHandle || found == reinterpret_cast<WindowHandle>(minimized.Handle()));
-    EXPECT_TRUE(desktop.IsMinimized(found));
+    for (const ColourWindow* front : {&game, &minimized, &game}) {
+        SetWindowPos(front->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const WindowHandle found = desktop.FindWindowByTitle("Macromedia Flash Player 8");
+        EXPECT_EQ(found, reinterpret_cast<WindowHandle>(front->Handle()))
+            << (front == &game ? "the game" : "the other") << " in front";
+        EXPECT_TRUE(desktop.IsMinimized(found));
+    }
     EXPECT_FALSE(desktop.IsMinimized(reinterpret_cast<WindowHandle>(renamedCornerbot.Handle())));
 }
 
@@ -124,13 +132,14 @@ TEST_F(DesktopTest, OnlyAHiddenNamesakeIsNoGame) {
 // over the game, nothing beyond the screen's edge.
 TEST_F(DesktopTest, TellsTheTopLevelWindowAtAPoint) {
     const ColourWindow game(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 40, 40, 60, 60,
-                                       game.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // A button, which takes clicks: hit testing passes over a STATIC control.
+    const HWND child = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 40, 60,
+                                       60, game.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(child, nullptr);
     const test::SolidWindow cover(L"pop-up", RGB(255, 255, 255), WindowLeft + 200, WindowTop + 200, 100, 100);
     test::PumpMessages();
     const POINT offset = game.ClientOffset();
-    const WindowHandle gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
     EXPECT_EQ(desktop.WindowAt({WindowLeft + 10, WindowTop + 150}), gameHandle);
     EXPECT_EQ(desktop.WindowAt({WindowLeft + offset.x + 60, WindowTop + offset.y + 60}), gameHandle)
         << "on the child";
@@ -149,6 +158,57 @@ TEST_F(DesktopTest, AsksWhetherTheWindowAnswers) {
         EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Answered);
     }
     EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Gone);
+}
+
+// While it waits for a game that does not answer, cornerbot serves no
+// message sent to it (a press of "Go" sent by another program would start a
+// run inside the wait): the message waits until the answer has timed out.
+TEST_F(DesktopTest, ServesNoMessageSentToCornerbotWhileItWaitsForAnAnswer) {
+    // The game: a window whose thread reads no message until the case ends.
+    std::promise<HWND> made;
+    std::promise<void> release;
+    std::thread gameThread([&made, released = release.get_future()] {
+        const HWND game =
+            CreateWindowExW(0, L"STATIC", L"Macromedia Flash Player 8", WS_POPUP, WindowLeft, WindowTop,
+                            WindowWidth, WindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        made.set_value(game);
+        released.wait();
+        if (game != nullptr) {
+            DestroyWindow(game);
+        }
+    });
+    const HWND game = made.get_future().get();
+    // Cornerbot's own window, in this thread; another program sets its text.
+    const HWND own = CreateWindowExW(0, L"STATIC", L"before", WS_POPUP, WindowLeft, WindowTop, 10, 10,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::atomic<bool> asking = false;
+    std::atomic<bool> sending = false;
+    std::thread sender([&] {
+        while (!asking) {
+            std::this_thread::yield();
+        }
+        sending = true;
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(own, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sent"), SMTO_NORMAL, 10000,
+                            &result);
+    });
+
+    asking = true;
+    const TAnswer answer = desktop.AskWindow(reinterpret_cast<WindowHandle>(game));
+    const bool sentDuringTheWait = sending;
+    const std::wstring textAfterTheWait = test::TextOf(own);
+    const bool served = test::WaitUntil([&] { return test::TextOf(own) == L"sent"; });
+
+    sender.join();
+    release.set_value();
+    gameThread.join();
+    DestroyWindow(own);
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(answer, TAnswer::NoAnswer);
+    ASSERT_TRUE(sentDuringTheWait) << "the message was sent only after the wait";
+    EXPECT_EQ(textAfterTheWait, L"before") << "served inside the wait";
+    EXPECT_TRUE(served) << "served at the next message point";
 }
 
 TEST_F(DesktopTest, ReadsTheCursorBackWhereItMovedIt) {
@@ -175,7 +235,7 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const POINT offset = window.ClientOffset();
     ASSERT_GT(offset.y, offset.x) << "a caption above the client area";
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
 
     // Client points, among them the board's first and last sample points.
     const POINT samples[] = {{5, 5},     {FirstCellX, FirstCellY}, {150, 100}, {283, 331},
@@ -242,7 +302,7 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
                         "answer WM_PRINTCLIENT undrawn";
     }
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     const POINT offset = window.ClientOffset();
     ASSERT_TRUE(test::WaitUntil([&] {
         return desktop.CaptureWindow(handle, WindowWidth, WindowHeight) &&
@@ -268,7 +328,7 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
 // Grey too beyond the window's own size, where a larger surface reaches.
 TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     ASSERT_TRUE(desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40));
     EXPECT_EQ(PixelAt(surface.View(), WindowWidth + 20, 10), MakeColor(128, 128, 128));
     EXPECT_EQ(PixelAt(surface.View(), 10, WindowHeight + 20), MakeColor(128, 128, 128));
@@ -292,7 +352,7 @@ TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
 // board is.
 TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart) {
     const ColourWindow window(L"Macromedia Flash Player 8", 0, 0, MaxCaptureSide + 800, 500);
-    const WindowHandle handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     const TRect rect = desktop.MeasureWindow(handle).value();
     ASSERT_GT(rect.Right - rect.Left, MaxCaptureSide) << "the system kept the window smaller";
     const POINT offset = window.ClientOffset();
@@ -334,6 +394,12 @@ TEST(CaptureSurfaceTest, MakesTheBitmapAnewOnlyWhenItsSizeDiffers) {
     EXPECT_EQ(surface.View().width, 301);
     EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(0, 0, 0)) << "a new bitmap";
 
+    SetPixel(surface.Dc(), 1, 0, RGB(10, 20, 30));
+    GdiFlush();
+    surface.Resize(301, 201);
+    EXPECT_EQ(surface.View().height, 201);
+    EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(0, 0, 0)) << "a new bitmap for a new height alone";
+
     surface.Resize(0, 200);
     EXPECT_EQ(surface.View().width, 0);
     EXPECT_EQ(surface.Dc(), nullptr);
@@ -344,11 +410,15 @@ TEST(CaptureSurfaceTest, ThrowsWhenTheSystemHasNoRoomForTheBitmap) {
     CaptureSurface surface;
     surface.Resize(20, 10);
     try {
-        SetLastError(ERROR_SUCCESS);
+        // An earlier, unrelated failure's reason: GDI often sets none.
+        SetLastError(ERROR_FILE_NOT_FOUND);
         surface.Resize(1 << 30, 1 << 30);
         ADD_FAILURE() << "no exception";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code().category(), std::system_category());
+        EXPECT_EQ(e.code().category(), Win32Category());
+        EXPECT_NE(e.code().value(), ERROR_FILE_NOT_FOUND) << "the reason of an earlier failure";
+        EXPECT_EQ(std::string(e.what()).find(SystemMessage(ERROR_FILE_NOT_FOUND)), std::string::npos)
+            << e.what();
         EXPECT_NE(e.code().value(), 0) << "never reads as a success";
         EXPECT_EQ(
             std::string(e.what()).rfind("Out of system resources: no room for a capture of 1073741824 × "
@@ -443,21 +513,21 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
     struct Case {
         const char* name;
         void (*act)(Win32Desktop&);
-        DWORD refusalError;
         const char* what;
+        DWORD refusalError;
         DWORD code;
     };
     const Case cases[] = {
-        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); }, ERROR_ACCESS_DENIED,
-         "cannot move the mouse to 215, 269", ERROR_ACCESS_DENIED},
-        {"press", [](Win32Desktop& d) { d.PressLeftButton(); }, ERROR_ACCESS_DENIED,
-         "cannot press the left mouse button", ERROR_ACCESS_DENIED},
-        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); }, ERROR_NOT_ENOUGH_MEMORY,
-         "cannot release the left mouse button", ERROR_NOT_ENOUGH_MEMORY},
-        {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); }, ERROR_SUCCESS,
-         "cannot move the mouse to 1, 2", ERROR_GEN_FAILURE},
-        {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); }, ERROR_SUCCESS,
-         "cannot press the left mouse button", ERROR_GEN_FAILURE},
+        {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); }, "cannot move the mouse to 215, 269",
+         ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"press", [](Win32Desktop& d) { d.PressLeftButton(); }, "cannot press the left mouse button",
+         ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); }, "cannot release the left mouse button",
+         ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
+        {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); },
+         "cannot move the mouse to 1, 2", ERROR_SUCCESS, ERROR_GEN_FAILURE},
+        {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); },
+         "cannot press the left mouse button", ERROR_SUCCESS, ERROR_GEN_FAILURE},
     };
     for (const Case& c : cases) {
         scriptedInput = {true, c.refusalError, {}};
@@ -466,7 +536,7 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
             c.act(desktop);
             ADD_FAILURE() << c.name << ": no exception";
         } catch (const std::system_error& e) {
-            EXPECT_EQ(e.code(), std::error_code(static_cast<int>(c.code), std::system_category())) << c.name;
+            EXPECT_EQ(e.code(), std::error_code(static_cast<int>(c.code), Win32Category())) << c.name;
             const std::string expected = c.refusalError != ERROR_SUCCESS
                                              ? std::string(c.what) + ": " + SystemMessage(c.refusalError)
                                              : std::string(c.what);

@@ -39,9 +39,12 @@ RECT RectIn(HWND parent, HWND control) {
 
 class FormTest : public ::testing::Test {
 public:
-    FormTest() {
+    // Every case starts from the form as the user first sees it: shown, with
+    // the focus on "Go". A form that never gets there runs no case.
+    void SetUp() override {
         application.ShowMainForm(form.Handle(), SW_SHOWNORMAL);
-        test::WaitUntil([this] { return GetFocus() == Button1(); });
+        ASSERT_TRUE(test::WaitUntil([this] { return GetFocus() == Button1(); }))
+            << "the focus never reached Go";
     }
 
     HWND Button1() const { return GetWindow(form.Handle(), GW_CHILD); }

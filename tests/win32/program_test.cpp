@@ -127,6 +127,9 @@ TEST(ProgramTest, OpensAsTheProcessWasAskedToShowIt) {
         {"default", SW_SHOWDEFAULT, false, false},
         {"maximised", SW_SHOWMAXIMIZED, true, false},
         {"minimised without activation", SW_SHOWMINNOACTIVE, false, true},
+        {"minimised", SW_SHOWMINIMIZED, false, true},
+        {"minimise", SW_MINIMIZE, false, true},
+        {"minimised even when hung", SW_FORCEMINIMIZE, false, true},
     };
     for (const Case& c : cases) {
         const test::Process program(CornerbotPath(), L"", ShownAs(c.showWindow));
@@ -187,6 +190,82 @@ TEST(ProgramTest, MainIconIsOneImageOfThirtyTwoPixelsInSixteenColours) {
     EXPECT_EQ(directory->entries[0].colorCount, 16);
     EXPECT_EQ(directory->entries[0].bitCount, 4);
     FreeLibrary(module);
+}
+
+// A second copy in the same session, under its own name or another: a box
+// of its own and a non-zero exit, with the first copy left as it was.
+TEST(ProgramTest, ASecondCopyShowsItsMessageAndEndsWhileTheFirstGoesOn) {
+    constexpr std::optional<DWORD> AlreadyRunning{2};
+    const test::Process first(CornerbotPath(), L"", ShownAs());
+    const HWND form = WaitForWindow(first, L"TForm1");
+    ASSERT_NE(form, nullptr);
+
+    struct Case {
+        const wchar_t* fileName;  // nullptr: the first copy's own file
+        const wchar_t* title;
+    };
+    const Case cases[] = {
+        {nullptr, L"cornerbot"},
+        {L"MYBOT.EXE", L"Mybot"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = c.fileName == nullptr ? CornerbotPath() : TestFolder() + c.fileName;
+        const std::string name = WideToUtf8(path);
+        if (c.fileName != nullptr) {
+            ASSERT_TRUE(CopyFileW(CornerbotPath().c_str(), path.c_str(), FALSE)) << name;
+        }
+        {
+            const test::Process second(path, L"", ShownAs());
+            ASSERT_TRUE(second.Started()) << name;
+            const std::optional<test::MessageBoxSeen> box =
+                test::WaitForMessageBox(second.Id(), ProgramTimeout);
+            ASSERT_TRUE(box) << name;
+            EXPECT_EQ(box->caption, c.title) << name;
+            EXPECT_EQ(box->text, Utf8ToWide("cornerbot已在运行")) << name;
+            EXPECT_EQ(GetWindow(box->box, GW_OWNER), nullptr) << name;
+            EXPECT_EQ(GetWindowLongPtrW(box->box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << name;
+            EXPECT_EQ(test::FindTopLevelWindow(second.Id(), L"TForm1"), nullptr) << name;
+            EXPECT_EQ(test::FindTopLevelWindow(second.Id(), L"TApplication"), nullptr) << name;
+            // The first copy shows nothing new and is not disabled by the box.
+            EXPECT_FALSE(test::WaitForMessageBox(first.Id(), std::chrono::milliseconds(0))) << name;
+            EXPECT_TRUE(IsWindowEnabled(form)) << name;
+            test::PressOk(*box);
+            EXPECT_EQ(second.WaitForExit(ProgramTimeout), AlreadyRunning) << name;
+        }
+        if (c.fileName != nullptr) {
+            DeleteFileW(path.c_str());
+        }
+
+        // The first copy still answers and runs: Go with no game gives its message.
+        ASSERT_TRUE(IsWindowVisible(form)) << name;
+        PostMessageW(ButtonOf(form), BM_CLICK, 0, 0);
+        const std::optional<test::MessageBoxSeen> message =
+            test::WaitForMessageBox(first.Id(), ProgramTimeout);
+        ASSERT_TRUE(message) << name;
+        EXPECT_EQ(message->text, Utf8ToWide("没有找到Flash，请启动")) << name;
+        test::PressOk(*message);
+        EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(message->box) && IsWindowEnabled(form); }))
+            << name;
+    }
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.WaitForExit(ProgramTimeout), ExitCodeZero);
+}
+
+// Once a copy has ended, the next one starts as the only one, however the
+// one before ended.
+TEST(ProgramTest, ACopyStartedAfterTheOneBeforeHasEndedOpensItsWindow) {
+    for (int copy = 0; copy < 3; ++copy) {
+        const test::Process program(CornerbotPath(), L"", ShownAs());
+        const HWND form = WaitForWindow(program, L"TForm1");
+        ASSERT_NE(form, nullptr) << "copy " << copy;
+        EXPECT_FALSE(test::WaitForMessageBox(program.Id(), std::chrono::milliseconds(0))) << "copy " << copy;
+        if (copy == 1) {
+            // Ended by force: the system lets go of what it held.
+            continue;
+        }
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitForExit(ProgramTimeout), ExitCodeZero) << "copy " << copy;
+    }
 }
 
 }  // namespace

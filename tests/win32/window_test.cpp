@@ -195,6 +195,23 @@ TEST(WindowBase, DropsTheMessageAHandlerThrowsAtReportsItAndGoesOn) {
     }
 }
 
+// nullptr puts the default writer back: a message dropped then is reported
+// to the debugger, not to the writer before, and the program goes on.
+TEST(WindowBase, NoWriterPutsTheDefaultReportBack) {
+    const ReportRecorder recorder;
+    SetDropReport(nullptr);
+    std::vector<UINT> log;
+    TestWindow window(log, WM_APP + 2);
+    ASSERT_TRUE(window.Open());
+    EXPECT_EQ(SendMessageW(window.Handle(), WM_APP + 2, 0, 0), 0);
+    EXPECT_TRUE(Logged(log, WM_APP + 2));
+    EXPECT_TRUE(ReportRecorder::Lines().empty());
+    EXPECT_EQ(SendMessageW(window.Handle(), Ping, 0, 0), PingAnswer);
+    const DropReport restored = SetDropReport(nullptr);
+    ASSERT_NE(restored, nullptr);
+    restored(L"cornerbot: the default report writes to the debugger");
+}
+
 // A creation whose handler throws fails; the object is cut loose, and the
 // next window of the class is made as ever.
 // A message a handler throws at, and how the report writes its number.

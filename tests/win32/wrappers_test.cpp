@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -329,8 +330,9 @@ TEST(Win32ErrorTest, KeepsTheCodeAndReadsWhatThenTheSystemsText) {
         EXPECT_NE(message.back(), '\r') << c.error;
         const Thrown thrown = Catch([&] { ThrowError(c.error, c.what); });
         EXPECT_TRUE(thrown.isWin32Error) << c.error;
-        EXPECT_EQ(thrown.code, std::error_code(static_cast<int>(c.error), std::system_category()));
+        EXPECT_EQ(thrown.code, std::error_code(static_cast<int>(c.error), Win32Category()));
         EXPECT_EQ(thrown.what, std::string(c.what) + ": " + message);
+        EXPECT_EQ(thrown.code.message(), message) << "the code's own text, UTF-8 as what()";
     }
     EXPECT_NE(SystemMessage(ERROR_FILE_NOT_FOUND), SystemMessage(ERROR_ACCESS_DENIED));
 }
@@ -356,10 +358,31 @@ TEST(Win32ErrorTest, ThrowLastErrorThrowsTheLastErrorAndNeverSuccess) {
             ThrowLastError("finding the game");
         });
         EXPECT_TRUE(thrown.isWin32Error) << c.lastError;
-        EXPECT_EQ(thrown.code, std::error_code(static_cast<int>(c.thrown), std::system_category()))
-            << c.lastError;
+        EXPECT_EQ(thrown.code, std::error_code(static_cast<int>(c.thrown), Win32Category())) << c.lastError;
         EXPECT_EQ(thrown.what, c.what) << c.lastError;
     }
+}
+
+// The system's texts in Chinese, whatever the ANSI code page: the code's
+// message() is the same UTF-8 as what(), where the library's own would be
+// the ANSI text (GBK on a Chinese Windows, question marks on a Western one).
+TEST(Win32ErrorTest, TheCodesTextIsUtf8InEveryLanguage) {
+    // Windows takes the language of the thread's interface, Wine that of its locale.
+    const LANGID uiLanguage = GetThreadUILanguage();
+    const LCID locale = GetThreadLocale();
+    const LANGID chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+    SetThreadUILanguage(chinese);
+    SetThreadLocale(MAKELCID(chinese, SORT_DEFAULT));
+    const std::string message = SystemMessage(ERROR_ACCESS_DENIED);
+    const Thrown thrown = Catch([] { ThrowError(ERROR_ACCESS_DENIED, "cannot write the log"); });
+    const std::string codeMessage = thrown.code.message();
+    SetThreadLocale(locale);
+    SetThreadUILanguage(uiLanguage);
+    if (std::all_of(message.begin(), message.end(), [](char c) { return (c & 0x80) == 0; })) {
+        GTEST_SKIP() << "the system has no Chinese text for ERROR_ACCESS_DENIED: " << message;
+    }
+    EXPECT_EQ(thrown.what, "cannot write the log: " + message);
+    EXPECT_EQ(codeMessage, message);
 }
 
 TEST(Win32ErrorTest, ACodeTheSystemHasNoTextForReadsAsItsNumber) {

@@ -61,7 +61,7 @@ public:
     // A click on cell, or off the board when cell is nullopt.
     TClickResult Click(std::optional<TCell> cell);
 
-    const TTile& TileAt(TCell cell) const { return tiles_[cell.Row - 1][cell.Column - 1]; }
+    const TTile& TileAt(TCell cell) const { return tiles_[CellIndex(cell.Row)][CellIndex(cell.Column)]; }
     bool IsSelected(TCell cell) const;
     // The selected cells in the order they were clicked.
     const std::vector<TCell>& Selection() const { return selection_; }
@@ -72,7 +72,9 @@ public:
     bool IsOver() const { return moveLimit_ && moves_ >= *moveLimit_; }
 
 private:
-    void SetTile(TCell cell, const TTile& tile) { tiles_[cell.Row - 1][cell.Column - 1] = tile; }
+    void SetTile(TCell cell, const TTile& tile) {
+        tiles_[CellIndex(cell.Row)][CellIndex(cell.Column)] = tile;
+    }
     TClickResult SettleSelection();
 
     TileGenerator generator_;

@@ -50,8 +50,16 @@ HFONT MakeFont(int height, int weight) {
 
 }  // namespace
 
-GameWindow::GameWindow(Game& game, const TPalette& palette, LogFile& log, std::optional<int> freezeAfter)
-    : game_(game), palette_(palette), log_(log), freezeAfter_(freezeAfter) {}
+GameWindow::GameWindow(Game& game,
+                       const TPalette& palette,
+                       LogFile& log,
+                       std::optional<int> freezeAfter,
+                       std::optional<int> stopPaintingAfter)
+    : game_(game),
+      palette_(palette),
+      log_(log),
+      freezeAfter_(freezeAfter),
+      stopPaintingAfter_(stopPaintingAfter) {}
 
 GameWindow::~GameWindow() {
     // Destroyed here, not by the base, so that WM_DESTROY still posts WM_QUIT.
@@ -75,6 +83,7 @@ void GameWindow::Create(HINSTANCE instance, int x, int y) {
                            nullptr, instance) == nullptr) {
         ThrowLastError("cannot create the game window");
     }
+    StopPaintingWhenDue();
     ShowWindow(Handle(), SW_SHOWNORMAL);
     UpdateWindow(Handle());
     FreezeWhenDue();
@@ -145,7 +154,7 @@ void GameWindow::Paint(HDC dc) const {
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillSolid(dc, client, Ground);
     const POINT origin = ClientOrigin();
-    if (!game_.IsOver()) {
+    if (!Shown().IsOver()) {
         PaintBoard(dc, origin);
     }
     PaintText(dc, origin);
@@ -157,8 +166,8 @@ void GameWindow::PaintBoard(HDC dc, POINT origin) const {
         for (int column = 1; column <= BoardSize; ++column) {
             const TCell cell{column, row};
             const RECT tile = ClientRectOf(TileRectOf(cell), origin);
-            FillSolid(dc, tile, ColorOfTile(palette_, game_.TileAt(cell)));
-            if (game_.IsSelected(cell)) {
+            FillSolid(dc, tile, ColorOfTile(palette_, Shown().TileAt(cell)));
+            if (Shown().IsSelected(cell)) {
                 const int left = tile.left - MarkWidth;
                 const int top = tile.top - MarkWidth;
                 const int right = tile.right + MarkWidth;
@@ -173,19 +182,20 @@ void GameWindow::PaintBoard(HDC dc, POINT origin) const {
 }
 
 void GameWindow::PaintText(HDC dc, POINT origin) const {
+    const Game& game = Shown();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, Ink);
     std::wstring score =
-        L"Score " + std::to_wstring(game_.Score()) + L"     Moves " + std::to_wstring(game_.Moves());
-    if (game_.MoveLimit()) {
-        score += L" of " + std::to_wstring(*game_.MoveLimit());
+        L"Score " + std::to_wstring(game.Score()) + L"     Moves " + std::to_wstring(game.Moves());
+    if (game.MoveLimit()) {
+        score += L" of " + std::to_wstring(*game.MoveLimit());
     }
     RECT scoreLine = ClientRectOf(ScoreLineRect, origin);
     {
         const SelectionGuard font(dc, scoreFont_.Get());
         DrawTextW(dc, score.c_str(), -1, &scoreLine, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
-    if (game_.IsOver()) {
+    if (game.IsOver()) {
         const TRect first = TileRectOf({1, 1});
         const TRect last = TileRectOf({BoardSize, BoardSize});
         RECT board = ClientRectOf({first.Left, first.Top, last.Right, last.Bottom}, origin);
@@ -203,6 +213,7 @@ void GameWindow::OnLeftButtonDown(POINT client) {
          PlayClick(game_, screen.x, screen.y, screen.x - window.left, screen.y - window.top)) {
         log_.Write(line);
     }
+    StopPaintingWhenDue();
     InvalidateRect(Handle(), nullptr, FALSE);
     FreezeWhenDue();
 }
@@ -216,6 +227,15 @@ void GameWindow::FreezeWhenDue() {
     // the painting reaches the screen only once the thread waits for
     // messages; a timer message comes when the queue has run dry.
     SetTimer(Handle(), FreezeTimer, FreezeDelayMs, nullptr);
+}
+
+void GameWindow::StopPaintingWhenDue() {
+    // Taken once: at the start for 0, or else as the move that reaches the
+    // count leaves the game, its selection dropped, so that the picture
+    // shows no half-played move.
+    if (stopPaintingAfter_ && !stillPicture_ && game_.Moves() >= *stopPaintingAfter_) {
+        stillPicture_ = game_;
+    }
 }
 
 void GameWindow::Freeze() {

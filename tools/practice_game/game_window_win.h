@@ -21,11 +21,14 @@ class GameWindow final : public WindowBase {
 public:
     // The window plays game, paints its tiles from palette and logs to log;
     // all three must outlive it. Once freezeAfter moves have been made (at
-    // once for 0), its thread stops answering messages for good.
+    // once for 0), its thread stops answering messages for good. Once
+    // stopPaintingAfter moves have been made, it goes on playing and
+    // answering, but its picture stays the game of that moment.
     GameWindow(Game& game,
                const TPalette& palette,
                LogFile& log,
-               std::optional<int> freezeAfter = std::nullopt);
+               std::optional<int> freezeAfter = std::nullopt,
+               std::optional<int> stopPaintingAfter = std::nullopt);
     ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -40,6 +43,8 @@ private:
 
     // The client area's top-left corner, counted from the outer top-left one.
     POINT ClientOrigin() const;
+    // The game as the window shows it.
+    const Game& Shown() const { return stillPicture_ ? *stillPicture_ : game_; }
     // Paints the client area into dc, whose origin is the client's top-left.
     void Paint(HDC dc) const;
     void PaintBoard(HDC dc, POINT origin) const;
@@ -47,12 +52,17 @@ private:
     void OnLeftButtonDown(POINT client);
     // Hangs the thread, soon, when the moves made call for it.
     void FreezeWhenDue();
+    // Keeps the picture as it is now, when the moves made call for it.
+    void StopPaintingWhenDue();
     [[noreturn]] static void Freeze();
 
     Game& game_;
     const TPalette& palette_;
     LogFile& log_;
     std::optional<int> freezeAfter_;
+    std::optional<int> stopPaintingAfter_;
+    // The game as it was when painting stopped: what the window goes on showing.
+    std::optional<Game> stillPicture_;
     UniqueFont scoreFont_;
     UniqueFont gameOverFont_;
 };

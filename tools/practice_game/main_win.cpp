@@ -71,11 +71,14 @@ int PlayGame(HINSTANCE instance) {
 
     LogFile log;
     if (!options.LogFile.empty()) {
-        switch (log.Open(Utf8ToWide(options.LogFile), Quoted(options.LogFile), boardIdentity)) {
+        const LogFile::TOpened opened =
+            log.Open(Utf8ToWide(options.LogFile), Quoted(options.LogFile), boardIdentity);
+        switch (opened.Result) {
             case LogFile::OpenResult::Opened:
                 break;
             case LogFile::OpenResult::Failed:
-                return Fail(BadUsage, "cannot write the log file " + Quoted(options.LogFile));
+                return Fail(BadUsage,
+                            "cannot write the log file " + Quoted(options.LogFile) + ": " + opened.Reason);
             case LogFile::OpenResult::IsForbidden:
                 return Fail(BadUsage, "the log file " + Quoted(options.LogFile) +
                                           " is the board file: writing the log would wipe the board");
@@ -83,7 +86,8 @@ int PlayGame(HINSTANCE instance) {
     }
 
     Game game(options.Seed, kinds, options.Moves);
-    GameWindow window(game, options.Hard ? HardPalette() : NormalPalette(), log, options.FreezeAfter);
+    GameWindow window(game, options.Hard ? HardPalette() : NormalPalette(), log, options.FreezeAfter,
+                      options.StopPaintingAfter);
     // A window the system refuses ends the game with the system's reason,
     // through wWinMain's catch.
     window.Create(instance, options.X, options.Y);

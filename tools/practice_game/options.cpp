@@ -9,7 +9,7 @@ namespace cornerbot::practice {
 
 const std::string_view Usage =
     "usage: practice_game [--seed N] [--moves N] [--pos X,Y] [--board FILE] [--hard] [--log FILE]\n"
-    "                     [--freeze-after N] [--help]\n"
+    "                     [--freeze-after N] [--stop-painting-after N] [--help]\n"
     "  --seed N      deal the tiles from seed N (0 to 18446744073709551615; default 1)\n"
     "  --moves N     end the game after N moves (0 to 2147483647; default: never)\n"
     "  --pos X,Y     put the window's outer top-left corner at screen point X,Y (default 940,60)\n"
@@ -19,9 +19,14 @@ const std::string_view Usage =
     "  --freeze-after N\n"
     "                stop answering window messages for good after N moves, as a hung program\n"
     "                does (0 to 2147483647; default: never)\n"
+    "  --stop-painting-after N\n"
+    "                keep showing the board as it is after N moves, while clicks still play\n"
+    "                and are logged and messages are answered (0 to 2147483647; default: never)\n"
     "  -h, --help    show this and exit\n";
 
 namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The whole of text as a decimal number of type T: no sign for unsigned
 // types, no spaces, no leading plus.
@@ -81,10 +86,28 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
-// A control character: C0, DEL, or C1 (U+0080 to U+009F, UTF-8 C2 80 to C2 9F).
-bool IsControl(std::string_view sequence) {
+// The code point of a well-formed UTF-8 sequence.
+char32_t CodePointOf(std::string_view sequence) {
     const auto lead = static_cast<unsigned char>(sequence[0]);
-    return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F);
+    if (sequence.size() == 1) {
+        return lead;
+    }
+    char32_t codePoint = lead & (0x7F >> sequence.size());
+    for (const char c : sequence.substr(1)) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(c) & 0x3F);
+    }
+    return codePoint;
+}
+
+// A character a message must not show as it is: a control character (C0,
+// DEL, C1), or one that shows nothing or turns the text around it (the
+// zero-width ones, the line and paragraph separators, the bidirectional
+// controls, the word joiner and its kin, and the byte-order mark), so that
+// the message would quote what looks like nothing, or like something else.
+bool MustEscape(std::string_view sequence) {
+    const char32_t c = CodePointOf(sequence);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
 }
 
 }  // namespace
@@ -94,7 +117,7 @@ std::string Quoted(std::string_view text) {
     while (!text.empty()) {
         const std::size_t length = Utf8SequenceLength(text);
         const std::string_view sequence = text.substr(0, length == 0 ? 1 : length);
-        if (length == 0 || IsControl(sequence)) {
+        if (length == 0 || MustEscape(sequence)) {
             for (const char c : sequence) {
                 constexpr char Hex[] = "0123456789ABCDEF";
                 const auto byte = static_cast<unsigned char>(c);
@@ -119,7 +142,8 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             return parsed;
         }
         const bool known = name == "--seed" || name == "--moves" || name == "--pos" || name == "--board" ||
-                           name == "--hard" || name == "--log" || name == "--freeze-after";
+                           name == "--hard" || name == "--log" || name == "--freeze-after" ||
+                           name == "--stop-painting-after";
         if (!known) {
             parsed.Error =
                 Joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", Quoted(name)});
@@ -150,15 +174,18 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 return parsed;
             }
             options.Seed = *seed;
-        } else if (name == "--moves" || name == "--freeze-after") {
-            const auto moves = WholeNumber<int>(value);
-            if (!moves || *moves < 0) {
-                parsed.Error =
-                    Joined({name, " needs a whole number from 0 to ",
-                            std::to_string(std::numeric_limits<int>::max()), ", not ", Quoted(value)});
+        } else if (name == "--moves" || name == "--freeze-after" || name == "--stop-painting-after") {
+            // Read unsigned, so that no sign is taken, "-0" included.
+            constexpr unsigned MostMoves = std::numeric_limits<int>::max();
+            const auto moves = WholeNumber<unsigned>(value);
+            if (!moves || *moves > MostMoves) {
+                parsed.Error = Joined({name, " needs a whole number from 0 to ", std::to_string(MostMoves),
+                                       ", not ", Quoted(value)});
                 return parsed;
             }
-            (name == "--moves" ? options.Moves : options.FreezeAfter) = *moves;
+            (name == "--moves"          ? options.Moves
+             : name == "--freeze-after" ? options.FreezeAfter
+                                        : options.StopPaintingAfter) = static_cast<int>(*moves);
         } else if (name == "--pos") {
             const std::size_t comma = value.find(',');
             const auto x = WholeNumber<int>(std::string_view(value).substr(0, comma));
@@ -193,6 +220,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 TParsedBoard ParseBoardText(std::string_view text) {
     TParsedBoard parsed;
+    // Notepad and other Windows editors may begin a UTF-8 file with a
+    // byte-order mark.
+    if (text.starts_with(Utf8ByteOrderMark)) {
+        text.remove_prefix(Utf8ByteOrderMark.size());
+    }
     if (text.empty()) {
         parsed.Error = "the file is empty";
         return parsed;

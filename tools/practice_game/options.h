@@ -1,11 +1,11 @@
 // The practice game's command line and its board file.
 //
 //   practice_game [--seed N] [--moves N] [--pos X,Y] [--board FILE] [--hard] [--log FILE]
-//                 [--freeze-after N] [--help]
+//                 [--freeze-after N] [--stop-painting-after N] [--help]
 //
 // A board file holds 10 lines of 10 digits 1 to 4, the tile kinds of rows 1
-// to 10 from the left; lines may end in CR LF, and the last line end may be
-// left out.
+// to 10 from the left; lines may end in CR LF, the last line end may be
+// left out, and a UTF-8 byte-order mark may come first.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +49,10 @@ struct TOptions {
     // The move count after which the window stops answering messages, as a
     // hung program's does; none when not given.
     std::optional<int> FreezeAfter;
+    // The move count after which the window keeps showing that board while
+    // the game goes on answering, playing and logging clicks, as a game that
+    // no longer repaints does; none when not given.
+    std::optional<int> StopPaintingAfter;
     bool Help = false;  // --help or -h: the usage, and nothing else
 };
 
@@ -62,8 +66,9 @@ struct TParsedOptions {
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // text in single quotes, as a message shows what the user gave: control
-// characters and bytes that are not UTF-8 become \xNN, so that the message
-// stays one readable line whatever the text holds.
+// characters, characters that show nothing or reverse the text, and bytes
+// that are not UTF-8 become \xNN, so that the message stays one readable
+// line whatever the text holds.
 std::string Quoted(std::string_view text);
 
 // Error is empty when text is a good board file; otherwise it names the line

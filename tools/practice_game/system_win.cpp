@@ -75,27 +75,27 @@ void WriteStandardError(std::string_view text) {
     WriteTo(STD_ERROR_HANDLE, text);
 }
 
-LogFile::OpenResult LogFile::Open(const std::wstring& path,
-                                  std::string_view name,
-                                  const std::optional<TFileIdentity>& forbidden) {
+LogFile::TOpened LogFile::Open(const std::wstring& path,
+                               std::string_view name,
+                               const std::optional<TFileIdentity>& forbidden) {
     // Opened as it is, not emptied, until it is known not to be the
     // forbidden file. Readers may open the log while it is written.
     UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        return OpenResult::Failed;
+        return {OpenResult::Failed, SystemMessage(GetLastError())};
     }
     if (forbidden && IdentityOf(file.Get()) == forbidden) {
-        return OpenResult::IsForbidden;
+        return {OpenResult::IsForbidden, {}};
     }
     // A device (/dev/full, NUL) has no length to cut.
     if (GetFileType(file.Get()) == FILE_TYPE_DISK && !SetEndOfFile(file.Get())) {
-        return OpenResult::Failed;
+        return {OpenResult::Failed, SystemMessage(GetLastError())};
     }
     file_ = std::move(file);
     name_ = name;
-    return OpenResult::Opened;
+    return {OpenResult::Opened, {}};
 }
 
 void LogFile::Write(std::string_view line) {

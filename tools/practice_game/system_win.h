@@ -49,13 +49,17 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     enum class OpenResult { Opened, Failed, IsForbidden };
+    struct TOpened {
+        OpenResult Result = OpenResult::Opened;
+        std::string Reason;  // the system's own text, when Failed
+    };
 
     // Creates the file, or empties it. A file that is forbidden (the board
     // file, however its name is spelt) is left as it was. name is what
     // messages call the file.
-    OpenResult Open(const std::wstring& path,
-                    std::string_view name,
-                    const std::optional<TFileIdentity>& forbidden = std::nullopt);
+    TOpened Open(const std::wstring& path,
+                 std::string_view name,
+                 const std::optional<TFileIdentity>& forbidden = std::nullopt);
     // Adds line and a line end (LF); does nothing when no file is open. When
     // a write fails (a full disk) the standard error says so once, and the
     // log ends there: the game goes on without it.
