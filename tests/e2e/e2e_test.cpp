@@ -18,9 +18,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/bitmap_file.h"
@@ -298,7 +298,9 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
     if (!file) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 // The record's last line once the outermost run has ended and written it; an

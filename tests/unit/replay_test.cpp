@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cornerbot {
 namespace {
@@ -23,7 +24,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     if (!file) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 ReplayOutcome ReplayFile(const std::filesystem::path& record) {
