@@ -88,6 +88,8 @@ std::string EndText(const RunEnd& end, const std::function<std::string(WindowHan
         if (end.windowThere != 0) {
             text += ": the window at " + PointText(*end.point) + " is not the game's, it is " +
                     WindowText(end.windowThere, windowClass);
+        } else if (end.cell) {
+            text += " at " + PointText(*end.point);
         } else {
             text += ": the click at " + PointText(*end.point) + " was not made";
         }

@@ -372,5 +372,15 @@ TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
     EXPECT_EQ(ColorText(InvalidColor), "------");
 }
 
+// A cell whose point lies on no window is named with that point.
+TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {
+    RunEnd end;
+    end.kind = RunEndKind::OffScreen;
+    end.cell = Cell{10, 4};
+    end.point = TPoint{1610, 163};
+    EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
+              std::string(NameOf(RunEndKind::OffScreen)) + ": cell 10 4 at 1610, 163");
+}
+
 }  // namespace
 }  // namespace cornerbot
