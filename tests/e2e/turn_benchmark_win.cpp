@@ -1,6 +1,8 @@
 // A turn's own work against the practice game, without the pauses: look up
 // the game window, measure it, capture it, read the board and search it.
-// Also the capture alone. Prints the median and 90th percentile of each.
+// Also the capture alone, and the turn with the record of the run on (written
+// to a file in the temporary folder). Prints the median and 90th percentile
+// of each.
 //
 //   turn_benchmark [ITERATIONS]
 //
@@ -14,10 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/capture_surface_win.h"
 #include "platform/desktop_win.h"
+#include "platform/record_file_win.h"
 #include "play/play_loop.h"
 #include "search/rect_search.h"
 #include "tests/support/desktop_driver_win.h"
@@ -49,42 +54,88 @@ int Run(int iterations) {
 
     CaptureSurface surface;
     Win32Desktop desktop(surface);
+    const std::filesystem::path recordPath =
+        std::filesystem::temp_directory_path() / "turn-benchmark-record.txt";
+    RecordFile recordFile(RecordPathsFor(recordPath.wstring()));
+    RunRecord record(desktop, recordFile, SystemRecordHeader(DefaultCaptureMethod()));
     TBoard board{};
-    std::vector<double> turns;
-    std::vector<double> captures;
     int boardsRead = 0;
-    for (int i = 0; i < iterations; ++i) {
-        const auto start = Clock::now();
+    // One turn as the play loop makes it; record, when given, watches it as
+    // it watches a run.
+    const auto turn = [&](RunObserver* observer, double& captureMicroseconds) {
+        if (observer != nullptr) {
+            observer->TurnBegan(1);
+        }
         const WindowHandle window = desktop.FindWindowByTitle(GameWindowTitle);
         const std::optional<TRect> rect = desktop.MeasureWindow(window);
         if (!rect) {
-            std::fprintf(stderr, "the game window went\n");
-            return 1;
+            return false;
         }
+        const int width = rect->Right - rect->Left;
+        const int height = rect->Bottom - rect->Top;
         const auto captureStart = Clock::now();
-        const bool captured =
-            desktop.CaptureWindow(window, rect->Right - rect->Left, rect->Bottom - rect->Top);
-        const auto captureEnd = Clock::now();
+        const bool captured = desktop.CaptureWindow(window, width, height);
+        captureMicroseconds = std::chrono::duration<double, std::micro>(Clock::now() - captureStart).count();
+        if (observer != nullptr) {
+            observer->GameLookedAt({window, rect, false, TAnswer::Answered, width, height, captured});
+        }
         const std::optional<BoardColors> colors = desktop.SampleCapture();
         if (!captured || !colors) {
-            std::fprintf(stderr, "the game window went\n");
-            return 1;
+            return false;
         }
         ReadBoard(*colors, board);
+        if (observer != nullptr) {
+            observer->BoardRead(*colors, board);
+        }
         if (!BoardHasEmptyCell(board)) {
             ++boardsRead;
-            static_cast<void>(FindRectangle(board));
+            const std::optional<TRect> found = FindRectangle(board);
+            if (observer != nullptr) {
+                observer->MoveChosen(found, found);
+                for (int corner = 0; corner < 4; ++corner) {
+                    observer->ClickChecked({CellToScreen(1, 1, *rect), window, true, true});
+                }
+            }
         }
-        const auto end = Clock::now();
-        turns.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        captures.push_back(std::chrono::duration<double, std::micro>(captureEnd - captureStart).count());
+        return true;
+    };
+    std::vector<double> turns;
+    std::vector<double> captures;
+    std::vector<double> recordedTurns;
+    record.RunBegan(1);
+    for (int i = 0; i < iterations; ++i) {
+        for (RunObserver* observer :
+             {static_cast<RunObserver*>(nullptr), static_cast<RunObserver*>(&record)}) {
+            double capture = 0;
+            const auto start = Clock::now();
+            if (!turn(observer, capture)) {
+                std::fprintf(stderr, "the game window went\n");
+                return 1;
+            }
+            const double microseconds =
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            (observer == nullptr ? turns : recordedTurns).push_back(microseconds);
+            if (observer == nullptr) {
+                captures.push_back(capture);
+            }
+        }
     }
-    const Figures turn = FiguresOf(turns);
-    const Figures capture = FiguresOf(captures);
-    std::printf("iterations %d, full boards read %d\n", iterations, boardsRead);
-    std::printf("turn work (lookup to search): median %.1f us, p90 %.1f us\n", turn.median, turn.p90);
-    std::printf("capture alone:                median %.1f us, p90 %.1f us\n", capture.median, capture.p90);
-    return boardsRead == iterations ? 0 : 1;
+    record.RunEnded(1, RunEnd{});
+    std::error_code ignored;
+    std::filesystem::remove(recordPath, ignored);
+    std::filesystem::remove(RecordPathsFor(recordPath.wstring()).capture, ignored);
+    const Figures turnFigures = FiguresOf(turns);
+    const Figures captureFigures = FiguresOf(captures);
+    const Figures recordedFigures = FiguresOf(recordedTurns);
+    std::printf("iterations %d, full boards read %d of %d\n", iterations, boardsRead, 2 * iterations);
+    std::printf("turn work (lookup to search): median %.1f us, p90 %.1f us\n", turnFigures.median,
+                turnFigures.p90);
+    std::printf("capture alone:                median %.1f us, p90 %.1f us\n", captureFigures.median,
+                captureFigures.p90);
+    std::printf("turn work, the record on:     median %.1f us, p90 %.1f us\n", recordedFigures.median,
+                recordedFigures.p90);
+    // Each iteration reads the board twice, with the record and without.
+    return boardsRead == 2 * iterations ? 0 : 1;
 }
 
 }  // namespace
