@@ -205,11 +205,13 @@ void RunRecord::ClickChecked(const ClickSeen& click) {
     }
     std::string text = "click " + PointText(click.point) + ": ";
     if (click.onGame) {
-        text += "the game's window";
-    } else {
-        text += WindowText(click.windowThere, [this](WindowHandle window) { return ClassOf(window); });
+        text += "the game's window, ";
+    } else if (click.windowThere != 0) {
+        text += WindowText(click.windowThere, [this](WindowHandle window) { return ClassOf(window); }) + ", ";
     }
-    text += click.made ? ", made" : ", not made";
+    // A click refused before the window there was asked for: the end line
+    // says why.
+    text += click.made ? "made" : "not made";
     Line(text);
 }
 

@@ -198,6 +198,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "run 1 ended: platform error: cannot press the button"}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
+// A click that is not made: the window there, when it was asked for.
+TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedPlatform&)> script;
+        std::string clickLine;
+    };
+    const Case cases[] = {
+        {"Covered",
+         [](ScriptedPlatform& p) {
+             p.At(Moment::LogLine, 1, [&p] { p.covers.push_back({210, 260, 220, 275}); });
+         },
+         R"(click 215, 269: a window of class "Notepad", not made)"},
+        {"MouseMoved", [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] {
+                                                     p.cursor = TPoint{5, 6};
+                                                 }); },
+         "click 243, 269: not made"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        PlayLoop loop(platform, platform);
+        MemorySink sink;
+        RunRecord record(platform, sink, TestHeader());
+        loop.Watch(&record);
+        platform.game = GameWindow{Handle, Home, Block46};
+        c.script(platform);
+        loop.Play();
+        const std::vector<std::string> lines = LinesOf(sink.record);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.clickLine), lines.end()) << c.name;
+    }
+}
+
 TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
     ShowGame(Home, Block46);
     platform.waitingPresses = 1;

@@ -3,6 +3,7 @@
 // exit code 0 when there are none, 1 when there are, 2 when the record cannot
 // be read.
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,14 +26,7 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     return std::move(bytes).str();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: replay_record RECORD\n";
-        return 2;
-    }
-    const std::filesystem::path recordPath(argv[1]);
+int Replay(const std::filesystem::path& recordPath) {
     const std::optional<std::string> record = ReadFile(recordPath);
     if (!record) {
         std::cerr << recordPath.string() << ": cannot be read\n";
@@ -48,4 +42,20 @@ int main(int argc, char** argv) {
         });
     (outcome.exitCode == 2 ? std::cerr : std::cout) << outcome.output;
     return outcome.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: replay_record RECORD\n";
+        return 2;
+    }
+    // Out of memory, or a path the system cannot take.
+    try {
+        return Replay(argv[1]);
+    } catch (const std::exception& e) {
+        std::cerr << "replay_record: " << e.what() << '\n';
+        return 2;
+    }
 }
