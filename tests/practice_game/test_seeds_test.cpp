@@ -90,8 +90,8 @@ TEST_P(TestSeeds, NoTwoMovesInARowLeaveTheBoardAsItWas) {
 INSTANTIATE_TEST_SUITE_P(SeedsInUse,
                          TestSeeds,
                          testing::ValuesIn(SeedCases),
-                         [](const testing::TestParamInfo<SeedCase>& info) {
-                             return "Seed" + std::to_string(info.param.seed);
+                         [](const testing::TestParamInfo<SeedCase>& seedInfo) {
+                             return "Seed" + std::to_string(seedInfo.param.seed);
                          });
 
 // What stops_e2e_test plays seed 1703 for: three moves, then a board without
