@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,10 @@ struct UnchangedCase {
     // Whether the board the window shows at the end has no rectangle.
     bool noRectangle;
 };
+
+void PrintTo(const UnchangedCase& unchanged, std::ostream* out) {
+    *out << unchanged.name;
+}
 
 const UnchangedCase UnchangedCases[] = {
     {"BoardWithoutRectangle", RunsOutOfRectangles, std::nullopt, true},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "search/rect_search.h"
@@ -26,6 +27,10 @@ struct SeedCase {
     std::optional<int> moveLimit;  // the largest any user of the seed gives
     const char* users;
 };
+
+void PrintTo(const SeedCase& seedCase, std::ostream* out) {
+    *out << "seed " << seedCase.seed;
+}
 
 const SeedCase SeedCases[] = {
     {1, std::nullopt, "the default seed: turn_benchmark, e2e tests with --board"},
