@@ -21,6 +21,8 @@ const std::string_view Usage =
     "                does (0 to 2147483647; default: never)\n"
     "  -h, --help    show this and exit\n";
 
+const std::string_view SeeHelp = "practice_game --help shows the options";
+
 namespace {
 
 // The whole of text as a decimal number of type T: no sign for unsigned
