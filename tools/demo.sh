@@ -10,10 +10,11 @@
 # your mouse (and moving it stops the run).
 #
 # Leaves in out/demo/, which each run empties first: a PNG screenshot of the
-# two windows after every move, demo.gif made of them, the game's log and
-# Wine's output. Ctrl-C stops it and keeps what was made so far. Exit code 0
-# when every move was played, 1 when cornerbot stopped on a message box (its
-# text is printed) or the game stalled, 130 on Ctrl-C.
+# two windows after every move, demo.gif made of them, the game's log,
+# Wine's output and Xvfb's. Ctrl-C stops it and keeps what was made so far.
+# Exit code 0 when every move was played, 1 when cornerbot stopped on a
+# message box (its text is printed), a program ended or the game stalled,
+# 130 on Ctrl-C.
 #
 # Wine runs in a prefix of the demo's own, build/demo/wineprefix: ending the
 # demo ends no Wine program of the tests (build/windows/wineprefix).
