@@ -37,9 +37,11 @@ namespace {
 constexpr Milliseconds QuietWait = 2s;
 
 void SayStillWaiting(const Where& where, Milliseconds timeout) {
-    const std::string file = std::filesystem::path(where.file_name()).filename().string();
-    std::printf("    ... still waiting at %s:%u (up to %lld s)\n", file.c_str(),
-                static_cast<unsigned>(where.line()), static_cast<long long>(timeout.count() / 1000));
+    const std::string line =
+        "    ... still waiting at " + std::filesystem::path(where.file_name()).filename().string() + ":" +
+        std::to_string(where.line()) + " (up to " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) + " s)\n";
+    std::fputs(line.c_str(), stdout);
 }
 
 }  // namespace
