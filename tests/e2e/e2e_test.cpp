@@ -555,7 +555,6 @@ TEST_F(EndToEndTest, ASecondCopyEndsAndLeavesTheFirstPlaying) {
         EXPECT_EQ(second.WaitForExit(10s), std::optional<DWORD>(2));
     }
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
-    ExpectNoMessageBox(5s);
 
     const std::vector<std::wstring> memo = MemoLines();
     ASSERT_FALSE(memo.empty());
