@@ -39,7 +39,7 @@ constexpr Milliseconds QuietWait = 2s;
 void SayStillWaiting(const Where& where, Milliseconds timeout) {
     const std::string line =
         "    ... still waiting at " + std::filesystem::path(where.file_name()).filename().string() + ":" +
-        std::to_string(where.line()) + " (up to " +
+        std::to_string(where.line_number()) + " (up to " +
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) + " s)\n";
     std::fputs(line.c_str(), stdout);
 }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +26,25 @@ std::wstring WindowsPathOf(std::string_view path);
 // Serves this thread's waiting messages.
 void PumpMessages();
 
+// Where a test waits, for the line it prints when it runs out of time. Not
+// std::source_location: Clang 14, which checks these files, cannot build
+// libstdc++ 12's. The built-ins give the caller's file and line in GCC,
+// Clang and MSVC alike.
+struct Where {
+    const char* file = "";
+    int line = 0;
+    static constexpr Where current(const char* callerFile = __builtin_FILE(),
+                                   int callerLine = __builtin_LINE()) {
+        return {callerFile, callerLine};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr int line_number() const { return line; }
+};
+
 // Serves messages and polls until done() holds or timeout has passed; the
 // result is done()'s last answer. A wait that lasts says so on the standard
 // output, with the place in the test that waits: a test ended by its time
 // limit has named the step it was stuck at.
-using Where = std::source_location;
 bool WaitUntil(const std::function<bool()>& done, Milliseconds timeout = 10s, Where where = Where::current());
 
 struct StartOptions {
