@@ -11,11 +11,11 @@
 #
 # Leaves in out/demo/, which each run empties first: a PNG screenshot of the
 # two windows after every move, demo.gif made of them, the game's log,
-# Wine's output, and cornerbot's record of the run with its last capture
-# (last-run.txt, last-capture.bmp), whose end line it prints. Ctrl-C stops
-# it and keeps what was made so far. Exit code 0 when every move was played,
-# 1 when cornerbot stopped on a message box (its text is printed) or the game
-# stalled, 130 on Ctrl-C.
+# Wine's output and Xvfb's, and cornerbot's record of the run with its last
+# capture (last-run.txt, last-capture.bmp), whose end line it prints. Ctrl-C
+# stops it and keeps what was made so far. Exit code 0 when every move was
+# played, 1 when cornerbot stopped on a message box (its text is printed), a
+# program ended or the game stalled, 130 on Ctrl-C.
 #
 # Wine runs in a prefix of the demo's own, build/demo/wineprefix: ending the
 # demo ends no Wine program of the tests (build/windows/wineprefix).
@@ -40,11 +40,13 @@ for argument in "$@"; do
             usage >&2
             exit 2 ;;
         *)
-            if [ "${#argument}" -gt 3 ] || [ "$argument" -lt 1 ] || [ "$argument" -gt 100 ]; then
+            # Leading zeros say nothing: 0100 is 100.
+            digits=$(printf '%s' "$argument" | sed 's/^0*//')
+            if [ "${#digits}" -gt 3 ] || [ "$((10#0$digits))" -lt 1 ] || [ "$((10#0$digits))" -gt 100 ]; then
                 echo "demo.sh: MOVES must be 1 to 100, not $argument" >&2
                 exit 2
             fi
-            moves=$((10#$argument)) ;;
+            moves=$((10#$digits)) ;;
     esac
 done
 if $live && [ -z "${DISPLAY:-}" ]; then
@@ -56,20 +58,24 @@ say() {
     printf '%s\n' "$*"
 }
 
-# Runs a command that says nothing for a while, with a line every 5 s.
+# Runs a command that says nothing for a while, with a line every 5 s. Ctrl-C
+# meanwhile ends it too (cleanup).
+progress_pid=
 with_progress() {
     local what=$1
     shift
     "$@" &
-    local pid=$! waited=0
-    while kill -0 "$pid" 2>/dev/null; do
+    progress_pid=$!
+    local waited=0
+    while kill -0 "$progress_pid" 2>/dev/null; do
         sleep 1
         waited=$((waited + 1))
-        if [ $((waited % 5)) -eq 0 ] && kill -0 "$pid" 2>/dev/null; then
+        if [ $((waited % 5)) -eq 0 ] && kill -0 "$progress_pid" 2>/dev/null; then
             say "  ... still $what (${waited} s)"
         fi
     done
-    wait "$pid"
+    wait "$progress_pid"
+    progress_pid=
 }
 
 say "Building the Windows programs (cmake --build --preset windows):"
@@ -82,6 +88,7 @@ out="$root/out/demo"
 prefix="$root/build/demo/wineprefix"
 game_log="$out/game.log"
 wine_log="$out/wine.log"
+xvfb_log="$out/xvfb.log"
 box_text="$out/message-box.txt"
 rm -rf "$out"
 mkdir -p "$out" "$(dirname "$prefix")"
@@ -114,6 +121,12 @@ cleanup() {
     trap '' INT TERM
     $finished && code=$status
     $interrupted && code=130
+    # A background command ignores Ctrl-C: the prefix being made is ended
+    # here (tools/wine-run.sh then ends the Wine it started).
+    if [ -n "$progress_pid" ]; then
+        kill "$progress_pid" 2>/dev/null || true
+        wait "$progress_pid" 2>/dev/null || true
+    fi
     if [ ${#wine_pids[@]} -gt 0 ]; then
         WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
         WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
@@ -131,7 +144,7 @@ cleanup() {
             -layers Optimize "$out/demo.gif" 2>>"$wine_log" || say "Could not make demo.gif (see $wine_log)"
     fi
     if [ -d "$out" ]; then
-        say "Screenshots:  $out/turn-*.png"
+        [ "$shot" -gt 0 ] && say "Screenshots:  $out/turn-*.png"
         [ -e "$out/demo.gif" ] && say "GIF:          $out/demo.gif"
         [ -e "$game_log" ] && say "Game log:     $game_log"
         [ -e "$wine_log" ] && say "Wine output:  $wine_log"
@@ -153,9 +166,10 @@ fi
 if $live; then
     say "Playing on your display $DISPLAY (--live): cornerbot moves your mouse; moving it stops the run"
 else
-    exec 3< <(exec setsid Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>>"$wine_log")
+    # Xvfb's own lines (the displays it found taken) go to a log of their own.
+    exec 3< <(exec setsid Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$xvfb_log")
     xvfb_pid=$!
-    read -r -t 30 display_number <&3 || { say "Xvfb did not start (see $wine_log)"; exit 1; }
+    read -r -t 30 display_number <&3 || { say "Xvfb did not start (see $xvfb_log)"; exit 1; }
     export DISPLAY=":$display_number"
 fi
 
@@ -224,8 +238,16 @@ while true; do
         status=1
         break
     fi
-    if ! kill -0 "$game_pid" 2>/dev/null || ! kill -0 "$cornerbot_pid" 2>/dev/null; then
-        say "The game or cornerbot ended before the game was over (see $wine_log)"
+    ended=
+    for pid_and_name in "$game_pid:the practice game" "$cornerbot_pid:cornerbot"; do
+        if ! kill -0 "${pid_and_name%%:*}" 2>/dev/null; then
+            code=0
+            wait "${pid_and_name%%:*}" || code=$?
+            ended="${ended:+$ended; }${pid_and_name#*:} ended with exit code $code"
+        fi
+    done
+    if [ -n "$ended" ]; then
+        say "Before the game was over, $ended (see $wine_log)"
         status=1
         break
     fi

@@ -1,37 +1,238 @@
 #!/usr/bin/env bash
-# Every check and test: installs what is missing; checks the formatting of
-# every C++ source, that every include points down the floors
-# (tools/check-includes.sh) and lints the GitHub workflows with actionlint
-# (tools/lint-workflows.cjs); configures, builds and tests the native build with GCC and
-# with Clang, the GCC build again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows cross build under Wine, each with
-# warnings as errors; runs clang-tidy over the portable code and, with the
-# mingw-w64 target, over every source of the Windows build; and checks that
-# every test has a timeout and a name that stays the same from build to build.
+# Every check and test:
 #
-# A build that fails stops the run. A check or a test run that fails does not:
-# the others still run, and the summary at the end names every one that failed.
+#   tools/test.sh [-j N]      N: how many jobs at once (default: every core)
+#
+# Installs what is missing; checks the formatting of every C++ source, that
+# every include points down the floors (tools/check-includes.sh) and lints the
+# GitHub workflows with actionlint (tools/lint-workflows.cjs); configures,
+# builds and tests the native build with GCC and with Clang, the GCC build
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
+# cross build under Wine, each with warnings as errors; runs clang-tidy over
+# the portable code and, with the mingw-w64 target, over every source of the
+# Windows build; and checks that every test has a timeout and a name that
+# stays the same from build to build.
+#
+# Its build trees are its own, build/test/PRESET, apart from the ones a
+# developer makes by hand (build/PRESET) and the demo's, so that neither is
+# reconfigured nor rebuilt by a test run. Each step writes its whole output
+# to a log in build/test/logs/. The screen gets a line for each step and for
+# each test as it ends (in the native builds, whose hundreds of cases take
+# milliseconds each, for those that fail or take a second or more, and a
+# count every 100), a line for each build (its tests and seconds), and at the
+# end the output of every failed step and test in full.
+#
+# The four builds, each followed by its tests, go on side by side: the
+# Windows tests spend most of their time waiting for windows, one at a time on
+# one screen, while the native builds build and test.
+#
+# A build that fails stops its own tests, not the others. A check or a test
+# run that fails stops nothing: the summary at the end names every one that
+# failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+    echo "usage: tools/test.sh [-j N]"
+    echo "  -j N  run at most N jobs at once, compiler and tests (default: $(nproc), every core)"
+}
+jobs=$(nproc)
+jobs_given=false
+while [ $# -gt 0 ]; do
+    case $1 in
+        -j | --jobs)
+            [ $# -ge 2 ] || { usage >&2; exit 2; }
+            jobs=$2
+            jobs_given=true
+            shift 2 ;;
+        -j*) jobs=${1#-j}; jobs_given=true; shift ;;
+        -h | --help) usage; exit 0 ;;
+        *) echo "test.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
+    esac
+done
+case $jobs in
+    '' | *[!0-9]* | 0*) echo "test.sh: -j needs a whole number from 1, not '$jobs'" >&2; exit 2 ;;
+esac
+# The builds and test runs go on side by side: with -j N given, none of them
+# starts a job while the machine's load is N or more, so that together they
+# keep to about N.
+load_limit=()
+ctest_load=()
+if [ "$jobs_given" = true ]; then
+    load_limit=(-l "$jobs")
+    ctest_load=(--test-load "$jobs")
+fi
+
 tools/install-deps.sh
 
-jobs=$(nproc)
-failed=()
+trees=build/test
+logs=$trees/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+failures=$logs/failed.txt
+: >"$failures"
+echo "Logs: $logs/ (one a step); build trees: $trees/"
 
-# check NAME COMMAND...: runs COMMAND, and notes NAME when it fails.
-check() {
+say() {
+    printf '%s\n' "$*"
+}
+
+# A step's log file, from its name.
+log_of() {
+    printf '%s/%s.log' "$logs" "$(printf '%s' "$1" | tr -cs 'A-Za-z0-9' '-' | sed 's/^-//; s/-$//')"
+}
+
+# Runs a command that writes only to its log, with a line every 30 s while
+# it lasts: the log's last line.
+with_progress() {
+    local name=$1 log=$2
+    shift 2
+    "$@" >"$log" 2>&1 &
+    local pid=$!
+    (
+        trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+        waited=0
+        while true; do
+            sleep 30 &
+            nap=$!
+            wait "$nap"
+            waited=$((waited + 30))
+            say "  ... $name: ${waited} s: $(tail -n 1 "$log" | cut -c 1-100)"
+        done
+    ) &
+    local ticker=$! status=0
+    wait "$pid" || status=$?
+    kill "$ticker" 2>/dev/null || true
+    wait "$ticker" 2>/dev/null || true
+    return "$status"
+}
+
+# step NAME COMMAND...: runs COMMAND with its output in a log of its own,
+# says in one line how it went, and notes NAME when it fails; its exit code is
+# COMMAND's.
+step() {
     local name=$1
     shift
-    echo "== $name"
-    if ! "$@"; then
-        echo "== $name: FAILED"
-        failed+=("$name")
+    local log start=$SECONDS
+    log=$(log_of "$name")
+    if with_progress "$name" "$log" "$@"; then
+        say "passed  $name ($((SECONDS - start)) s)"
+    else
+        say "FAILED  $name ($((SECONDS - start)) s): $log"
+        printf '%s\t%s\n' "$name" "$log" >>"$failures"
+        return 1
     fi
+}
+
+# check NAME COMMAND...: a step that stops nothing when it fails.
+check() {
+    step "$@" || true
 }
 
 tidy() {
     run-clang-tidy -p "$1" -j "$jobs" -quiet 2>&1 | { grep -v ' warnings generated\.$' || true; }
+}
+
+# Prints a line for each test of ctest's output as it ends: every test of a
+# build whose tests are whole programs (the Windows build), and elsewhere each
+# test that fails or takes a second or more, with a count every 100 tests.
+# ctest's own line is padded with dots to one width; this one is not.
+test_lines() {
+    local preset=$1 each=$2 line status
+    local pattern='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: ([^ ]+) .* ([0-9]+)\.([0-9]+) sec$'
+    while IFS= read -r line; do
+        [[ $line =~ $pattern ]] || continue
+        case $line in
+            *" Passed "*) status=passed ;;
+            *"Not Run"* | *Skipped*) status=skipped ;;
+            *) status=FAILED ;;
+        esac
+        if [ "$each" = all ] || [ $status != passed ] || [ "${BASH_REMATCH[4]}" -ge 1 ]; then
+            printf '  %s: %-7s %5s.%s s  %s\n' "$preset" "$status" "${BASH_REMATCH[4]}" "${BASH_REMATCH[5]:0:1}" \
+                "${BASH_REMATCH[3]}"
+        elif [ $((BASH_REMATCH[1] % 100)) -eq 0 ]; then
+            printf '  %s: %d of %d tests\n' "$preset" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        fi
+    done
+}
+
+# run_tests PRESET TREE [each]: ctest over the tree, its whole output in a
+# log, a line for each test, and one for the build.
+run_tests() {
+    local preset=$1 tree=$2 each=${3:-slow}
+    local name="$preset: tests" log start=$SECONDS
+    log=$(log_of "$name")
+    set +e
+    ctest --test-dir "$tree" --output-on-failure -j "$jobs" "${ctest_load[@]}" 2>&1 | tee "$log" | test_lines "$preset" "$each"
+    local status=${PIPESTATUS[0]}
+    set -e
+    local summary
+    summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no tests ran")
+    if [ "$status" -eq 0 ]; then
+        say "passed  $preset: $summary, $((SECONDS - start)) s"
+    else
+        say "FAILED  $preset: $summary, $((SECONDS - start)) s: $log"
+        printf '%s\t%s\n' "$name" "$log" >>"$failures"
+    fi
+}
+
+# build PRESET: configures and builds the preset in a tree of this script's
+# own, with warnings as errors.
+build() {
+    local preset=$1 tree=$trees/$1
+    step "$preset: configure" cmake --preset "$preset" -B "$tree" -DCORNERBOT_WERROR=ON &&
+        step "$preset: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}"
+}
+
+# The Windows build and its tests. The tests open windows and move the mouse:
+# they get a screen of their own, whatever display the user has. One screen
+# for all of them: every Wine program of a prefix must talk to the same X
+# server, or one program's desktop window is another's bad X resource.
+windows() {
+    local tree=$trees/windows
+    step "windows: configure" cmake --preset windows -B "$tree" -DCORNERBOT_WERROR=ON || return 0
+    # The tree's Wine prefixes (the tests' command lines name them) are made
+    # while the build builds, not by the first tests.
+    local prefix prefix_pids=()
+    while read -r prefix; do
+        tools/wine-run.sh "$prefix" >>"$logs/windows-wine-prefixes.log" 2>&1 &
+        prefix_pids+=($!)
+    done < <(ctest --test-dir "$tree" --show-only=json-v1 |
+        jq -r '.tests[].command | if .[1] == "--own-screen" then .[2] else .[1] end' | sort -u)
+    step "windows: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}" || return 0
+    check "windows: test timeouts" tools/check-tests.sh "$tree"
+    check "clang-tidy, Windows build" tools/tidy-windows.sh "$tree"
+    wait "${prefix_pids[@]}" || true
+    exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$logs/xvfb.log")
+    local xvfb_pid=$!
+    local display_number
+    if ! read -r -t 30 display_number <&3; then
+        say "FAILED  windows: Xvfb did not start: $logs/xvfb.log"
+        printf '%s\t%s\n' "windows: Xvfb" "$logs/xvfb.log" >>"$failures"
+        return 0
+    fi
+    DISPLAY=":$display_number" run_tests windows "$tree" all
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+}
+
+# A native build and its tests, at a lower priority than the Windows build,
+# whose tests take longest and start only once it is built.
+native() {
+    local preset=$1 tree=$trees/$1
+    renice -n 5 -p "$BASHPID" >/dev/null
+    build "$preset" || return 0
+    if [ "$preset" = native ]; then
+        check "$preset: test timeouts and names" tools/check-tests.sh "$tree" --names
+    else
+        check "$preset: test timeouts" tools/check-tests.sh "$tree"
+    fi
+    if [ "$preset" = native-clang ]; then
+        # This build's compile_commands.json: Clang's own flags, and every
+        # portable source and native test and benchmark.
+        check "clang-tidy ($(jq length "$tree/compile_commands.json") files)" tidy "$tree"
+    fi
+    run_tests "$preset" "$tree"
 }
 
 # Tracked files and new ones, not the ignored build trees.
@@ -40,42 +241,46 @@ check "clang-format (${#sources[@]} files)" clang-format --dry-run --Werror "${s
 check "include layering" tools/check-includes.sh
 check "actionlint" node tools/lint-workflows.cjs
 
-for preset in native native-clang native-sanitize windows; do
-    build=build/$preset
-    echo "== $preset: build"
-    cmake --preset "$preset" -DCORNERBOT_WERROR=ON >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
-    if [ "$preset" = native ]; then
-        check "$preset: test timeouts and names" tools/check-tests.sh "$build" --names
-    else
-        check "$preset: test timeouts" tools/check-tests.sh "$build"
-    fi
-    if [ "$preset" = native-clang ]; then
-        # This build's compile_commands.json: Clang's own flags, and every
-        # portable source and native test and benchmark.
-        check "clang-tidy ($(jq length "$build/compile_commands.json") files)" tidy "$build"
-    fi
-    if [ "$preset" = windows ]; then
-        check "clang-tidy, Windows build" tools/tidy-windows.sh "$build"
-    fi
-    if [ "$preset" = windows ]; then
-        # The Windows tests open windows and move the mouse: they get a screen
-        # of their own, whatever display the user has. One screen for all of
-        # them: every Wine program of a prefix must talk to the same X server,
-        # or one program's desktop window is another's bad X resource.
-        exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>/dev/null)
-        xvfb_pid=$!
-        trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-        read -r -t 30 display_number <&3
-        check "$preset: tests" env DISPLAY=":$display_number" ctest --preset "$preset" -j "$jobs"
-    else
-        check "$preset: tests" ctest --preset "$preset" -j "$jobs"
-    fi
+# The four builds at once, each with its tests: the Windows tests, the
+# longest part, wait for windows more than they compute, one at a time. Each
+# runs in a process group of its own, which an early end of this script ends
+# whole.
+pipelines=()
+end_pipelines() {
+    local pid
+    for pid in "${pipelines[@]}"; do
+        kill -- -"$pid" 2>/dev/null || true
+    done
+}
+trap end_pipelines EXIT
+trap 'exit 130' INT TERM
+set -m
+windows &
+pipelines+=($!)
+for preset in native native-clang native-sanitize; do
+    native "$preset" &
+    pipelines+=($!)
 done
+set +m
+for pid in "${pipelines[@]}"; do
+    wait "$pid" || true
+done
+pipelines=()
 
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "== FAILED:"
-    printf '    %s\n' "${failed[@]}"
+if [ -s "$failures" ]; then
+    while IFS=$'\t' read -r name log; do
+        say ""
+        say "==== $name: $log"
+        case $name in
+            *": tests")
+                # The failed tests' output, not the lines of those that passed.
+                grep -Ev '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" ;;
+            *) cat "$log" ;;
+        esac
+    done <"$failures"
+    say ""
+    say "FAILED after $SECONDS s:"
+    cut -f 1 "$failures" | sed 's/^/    /'
     exit 1
 fi
-echo "== all passed"
+say "all passed in $SECONDS s"

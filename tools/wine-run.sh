@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine the way cornerbot's tests and demo need it:
 #
-#   tools/wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+#   tools/wine-run.sh [--own-screen] PREFIX PROGRAM.exe [ARGUMENTS...]
 #   tools/wine-run.sh PREFIX              only makes the prefix, when it is new
 #
 # PREFIX is a private Wine prefix, made on first use, so nothing of the user's
@@ -12,16 +12,30 @@
 #     for a window manager that is not there.
 #   - a Chinese font is linked behind the UI fonts, so "找不到！" renders.
 #   - Wine's own fonts are in its Fonts folder.
-# With no DISPLAY, the program runs on a private Xvfb screen of 1600 × 1000,
-# and the prefix's Wine processes are ended before that screen goes.
+# With no DISPLAY, or with --own-screen whatever DISPLAY says (for a test
+# that has a prefix of its own, so that it runs beside the tests of another
+# prefix), the program runs on a private Xvfb screen of 1600 × 1000,
+# which nothing shows (standard error says which, and how to stop the
+# program), and the prefix's Wine processes are ended before that screen goes.
 # All Wine programs of one prefix must talk to one X server, so whoever runs
 # several at once (tools/test.sh, the demo) gives them one DISPLAY.
 # The program's exit code is this script's exit code; its standard output and
 # error come out when it has ended.
+#
+# CORNERBOT_TIME_LIMIT=SECONDS (ctest sets it for each test, a few seconds
+# under the test's own timeout): a program still running then is ended, with
+# the Windows programs it started, and what it wrote up to then comes out
+# after a line that says so; exit code 124. ctest's own timeout ends this
+# script with a signal that leaves no time to say anything.
 set -euo pipefail
 
+own_screen=false
+if [ "${1:-}" = --own-screen ]; then
+    own_screen=true
+    shift
+fi
 if [ $# -lt 1 ]; then
-    echo "usage: $0 PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
+    echo "usage: $0 [--own-screen] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
     exit 2
 fi
 prefix=$(realpath -m "$1")
@@ -39,9 +53,16 @@ fi
 
 # The first wine call of a prefix starts Wine's service processes, which
 # inherit its standard output and error; keep them off the caller's pipes.
+# Stopped half way (each step runs in the background, so that a signal is
+# taken at once, not when the step ends), it ends the Wine processes it
+# started; the prefix is not marked ready, so the next call makes it again.
+setup_step=
 setup_prefix() {
+    trap '[ -z "$setup_step" ] || kill "$setup_step" 2>/dev/null; wineserver -k >/dev/null 2>&1; exit 130' INT TERM
     mkdir -p "$prefix"
-    wineboot -i >"$prefix.log" 2>&1 </dev/null
+    wineboot -i >"$prefix.log" 2>&1 </dev/null &
+    setup_step=$!
+    wait "$setup_step"
     # Wine's own fonts (Marlett draws the caption buttons), where the loader
     # does not find them by itself.
     if [ -d /usr/share/wine/fonts ]; then
@@ -57,8 +78,12 @@ setup_prefix() {
                 /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
         done
         wineserver -w
-    } >>"$prefix.log" 2>&1 </dev/null
+    } >>"$prefix.log" 2>&1 </dev/null &
+    setup_step=$!
+    wait "$setup_step"
+    setup_step=
     touch "$prefix/.cornerbot-ready"
+    trap - INT TERM
 }
 
 # Tests may run in parallel: one of them makes the prefix, the others wait.
@@ -79,22 +104,54 @@ exec 9>&-
 # copied out when it ends.
 output=$(mktemp)
 errors=$(mktemp)
-trap 'rm -f "$output" "$errors"' EXIT
-set +e
-if [ -n "${DISPLAY:-}" ]; then
-    "$wine_command" "$@" >"$output" 2>"$errors" </dev/null
-    status=$?
-else
+xvfb_pid=
+private_screen_ends() {
     # The screen is the program's alone, so once the program has ended what
     # is left of the prefix's Wine (its desktop window, its services) is only
     # waiting to time out; ended first, it does not see its X server go and
     # report "X connection to :N broken".
-    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-        sh -c '"$@"; status=$?; wineserver -k; exit $status' sh "$wine_command" "$@" \
-        >"$output" 2>"$errors" </dev/null
-    status=$?
+    if [ -n "$xvfb_pid" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap 'private_screen_ends; rm -f "$output" "$errors"' EXIT
+trap 'exit 130' INT TERM
+program_name=$(basename "$1")
+
+if $own_screen || [ -z "${DISPLAY:-}" ]; then
+    exec 8< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp </dev/null 2>/dev/null)
+    xvfb_pid=$!
+    if ! read -r -t 30 display_number <&8; then
+        echo "wine-run.sh: Xvfb did not start" >&2
+        exit 1
+    fi
+    exec 8<&-
+    export DISPLAY=":$display_number"
+    echo "wine-run.sh: $program_name runs on a private screen, $DISPLAY, which nothing shows;" \
+        "it stops when the program ends, or with Ctrl-C (or kill $$)" >&2
 fi
-set -e
+
+# In the background, so that Ctrl-C (which a background program does not
+# get) is taken at once and passed on.
+if [ -n "${CORNERBOT_TIME_LIMIT:-}" ]; then
+    # timeout ends the program's whole process group: the Windows programs
+    # it started too.
+    timeout -k 3 "$CORNERBOT_TIME_LIMIT" "$wine_command" "$@" >"$output" 2>"$errors" </dev/null &
+else
+    "$wine_command" "$@" >"$output" 2>"$errors" </dev/null &
+fi
+program_pid=$!
+trap 'kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; exit 130' INT TERM
+status=0
+wait "$program_pid" || status=$?
+trap 'exit 130' INT TERM
+if [ -n "${CORNERBOT_TIME_LIMIT:-}" ] && { [ $status -eq 124 ] || [ $status -eq 137 ]; }; then
+    echo "wine-run.sh: $program_name was still running after ${CORNERBOT_TIME_LIMIT} s and was ended;" \
+        "what it wrote up to then follows, its last line the step it was at" >&2
+    status=124
+fi
 cat "$output"
 cat "$errors" >&2
 exit $status

@@ -227,18 +227,25 @@ protected:
         return {rect.left, rect.top};
     }
 
-    // Closes cornerbot's main window and expects the process to end with 0.
+    // Closes cornerbot's main window and expects the process to end with 0,
+    // with no message box on the way. A run still under way finishes first,
+    // so every message it has left to show comes before the exit: what the
+    // run does after the test's last look at it is seen here.
     void CloseCornerbot(Milliseconds timeout = 20s) {
         PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
-        EXPECT_EQ(cornerbot_->WaitForExit(timeout), std::optional<DWORD>(0));
-    }
-
-    void ExpectNoMessageBox(Milliseconds during) {
-        const auto box = WaitForMessageBox(cornerbot_->Id(), during);
-        EXPECT_FALSE(box.has_value()) << "unexpected message: " << WideToUtf8(box ? box->text : L"");
+        std::optional<MessageBoxSeen> box;
+        const bool ended = WaitUntil(
+            [&] {
+                box = WaitForMessageBox(cornerbot_->Id(), 0ms);
+                return box || cornerbot_->WaitForExit(0ms);
+            },
+            timeout);
         if (box) {
+            ADD_FAILURE() << "unexpected message: " << WideToUtf8(box->text);
             PressOk(*box);
         }
+        EXPECT_TRUE(ended) << "cornerbot did not end";
+        EXPECT_EQ(cornerbot_->WaitForExit(timeout), std::optional<DWORD>(0));
     }
 
     void ExpectMessage(const wchar_t* text, Milliseconds timeout = 30s) {
@@ -487,10 +494,11 @@ TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {
     const Point origin = GameOrigin();
     PressGo();
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
-    // The turn after the last move reads the game-over screen and ends the run.
-    ExpectNoMessageBox(5s);
-
     const std::vector<std::wstring> memo = MemoLines();
+    // The turn after the last move reads the game-over screen and ends the
+    // run, with no message and no click.
+    CloseCornerbot();
+
     ASSERT_EQ(memo.size(), 6u);
     EXPECT_EQ(memo[0], L"Memo1");
     const std::vector<std::wstring> moves(memo.begin() + 1, memo.end());
@@ -501,14 +509,12 @@ TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {
         EXPECT_EQ(Utf8ToWide(log.moves[i].rect), moves[i]) << "move " << i;
     }
     ExpectClicksOf(moves, log.clicks, 0, origin);
-    CloseCornerbot();
 }
 
 TEST_F(EndToEndTest, NoGameWindow) {
     StartCornerbot();
     PressGo();
     ExpectMessage(NoGameMessage);
-    ExpectNoMessageBox(3s);
     EXPECT_EQ(MemoLines(), std::vector<std::wstring>{L"Memo1"});
     CloseCornerbot();
 }
@@ -520,11 +526,10 @@ TEST_F(EndToEndTest, BoardWithoutRectangle) {
     StartCornerbot();
     PressGo();
     ExpectMessage(NoRectangleMessage);
-    // With no move found in this run there is nothing to play: the run ends.
-    ExpectNoMessageBox(4s);
     EXPECT_EQ(MemoLines(), std::vector<std::wstring>{L"Memo1"});
-    EXPECT_TRUE(ReadGameLog().clicks.empty());
+    // With no move found in this run there is nothing to play: the run ends.
     CloseCornerbot();
+    EXPECT_TRUE(ReadGameLog().clicks.empty());
 }
 
 TEST_F(EndToEndTest, GameMovedBetweenTurns) {
@@ -542,15 +547,14 @@ TEST_F(EndToEndTest, GameMovedBetweenTurns) {
     SetWindowPos(gameWindow_, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return GameOrigin() == moved; }, 5s));
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 60s));
-    ExpectNoMessageBox(4s);
-
     const std::vector<std::wstring> memo = MemoLines();
+    CloseCornerbot();
+
     ASSERT_EQ(memo.size(), 4u);
     const GameLog log = ReadGameLog();
     ASSERT_EQ(log.clicks.size(), 12u);
     ExpectClicksOf({memo[1]}, log.clicks, 0, before);
     ExpectClicksOf({memo[2], memo[3]}, log.clicks, 4, moved);
-    CloseCornerbot();
 }
 
 TEST_F(EndToEndTest, GameClosedDuringARun) {
@@ -561,7 +565,6 @@ TEST_F(EndToEndTest, GameClosedDuringARun) {
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     ExpectMessage(NoGameMessage);
-    ExpectNoMessageBox(4s);
     EXPECT_EQ(MemoLines().size(), 2u);
     CloseCornerbot();
 }
@@ -574,7 +577,8 @@ TEST_F(EndToEndTest, ClosingDuringARunLetsPlayEnd) {
     PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
     // The window stays and play goes on to the end of the game; then the
     // program ends by itself.
-    EXPECT_FALSE(cornerbot_->WaitForExit(1s).has_value());
+    EXPECT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 2; }, 30s));
+    EXPECT_FALSE(cornerbot_->WaitForExit(0ms).has_value());
     EXPECT_TRUE(IsWindow(mainWindow_));
     EXPECT_EQ(cornerbot_->WaitForExit(60s), std::optional<DWORD>(0));
     const GameLog log = ReadGameLog();
@@ -596,7 +600,6 @@ TEST_F(EndToEndTest, GoDuringARunNestsASecondRun) {
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     ExpectMessage(NoGameMessage);
     ExpectMessage(NoGameMessage);
-    ExpectNoMessageBox(4s);
     CloseCornerbot();
 }
 
@@ -620,7 +623,8 @@ TEST_F(EndToEndTest, PopUpOverTheLastCornerGetsNoClick) {
     const PopUp popUp(CellPoint(origin, 10, 10), 40);
     ASSERT_TRUE(popUp.Shown());
     ExpectMessage(CoveredMessage);
-    ExpectNoMessageBox(3s);
+    EXPECT_EQ(MemoLines(), (std::vector<std::wstring>{L"Memo1", L"1 1 10 10"}));
+    CloseCornerbot();
     const GameLog log = ReadGameLog();
     ASSERT_EQ(log.clicks.size(), 3u);
     const Point corners[] = {CellPoint(origin, 1, 1), CellPoint(origin, 10, 1), CellPoint(origin, 1, 10)};
@@ -628,8 +632,6 @@ TEST_F(EndToEndTest, PopUpOverTheLastCornerGetsNoClick) {
         EXPECT_EQ(log.clicks[i].screen, corners[i]) << "click " << i;
     }
     EXPECT_EQ(popUp.Clicks(), 0);
-    EXPECT_EQ(MemoLines(), (std::vector<std::wstring>{L"Memo1", L"1 1 10 10"}));
-    CloseCornerbot();
 }
 
 // Another program moves the cursor during the long pause after a move, as the
@@ -643,12 +645,11 @@ TEST_F(EndToEndTest, CursorMovedDuringTheLongPauseStopsTheRun) {
     ASSERT_TRUE(GetCursorPos(&cursor));
     SetCursorPos(cursor.x - 200, cursor.y + 100);
     ExpectMessage(MouseMovedMessage);
-    ExpectNoMessageBox(3s);
+    EXPECT_EQ(MemoLines().size(), 2u);
+    CloseCornerbot();
     const GameLog log = ReadGameLog();
     EXPECT_EQ(log.clicks.size(), 4u);
     EXPECT_EQ(log.moves.size(), 1u);
-    EXPECT_EQ(MemoLines().size(), 2u);
-    CloseCornerbot();
 }
 
 // Posted presses of "Go" nest runs at once; from 16 runs under way the rest
@@ -663,14 +664,13 @@ TEST_F(EndToEndTest, TwoThousandPressesOfGoLeaveTheProgramPlaying) {
         PressGo();
     }
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 60s)) << "play did not go on";
-    ExpectNoMessageBox(5s);
     DWORD_PTR result = 0;
     EXPECT_NE(SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0)
         << "cornerbot does not answer";
+    CloseCornerbot();
     const GameLog log = ReadGameLog();
     EXPECT_EQ(log.moves.size(), 4u);
     EXPECT_EQ(log.clicks.size(), 16u);
-    CloseCornerbot();
 }
 
 // Pixels of the memo's second line, as the screen shows them, that are dark
@@ -731,10 +731,9 @@ TEST_F(EndToEndTest, GameThatStopsAnsweringStopsTheRun) {
     PressGo();
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
     ExpectMessage(NoAnswerMessage);
-    ExpectNoMessageBox(3s);
-    EXPECT_EQ(ReadGameLog().clicks.size(), 4u);
     EXPECT_EQ(MemoLines().size(), 2u);
     CloseCornerbot();
+    EXPECT_EQ(ReadGameLog().clicks.size(), 4u);
 }
 
 // A second copy started while the first plays shows its own message and
@@ -758,7 +757,6 @@ TEST_F(EndToEndTest, ASecondCopyEndsAndLeavesTheFirstPlaying) {
         EXPECT_EQ(second.WaitForExit(10s), std::optional<DWORD>(2));
     }
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
-    ExpectNoMessageBox(5s);
 
     const std::vector<std::wstring> memo = MemoLines();
     ASSERT_FALSE(memo.empty());

@@ -61,8 +61,22 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-void ClickAt(int x, int y) {
+// Moves the cursor to (x, y) and clicks there, once the game has taken in
+// the move. Under Wine the move reaches the game as an X pointer event that
+// the game sets the cursor from when it handles it; one that came in before
+// and is handled after the move would take the click back to the last
+// point. So: the pointer is where it should be (GetCursorPos asks the X
+// server), and the game has answered a message, which it reads only after
+// the pointer events before it.
+void ClickAt(HWND game, int x, int y) {
     SetCursorPos(x, y);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        POINT cursor{};
+        DWORD_PTR result = 0;
+        return GetCursorPos(&cursor) && cursor.x == x && cursor.y == y &&
+               SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+    })) << "the cursor did not reach "
+        << x << ", " << y;
     mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
 }
@@ -116,7 +130,7 @@ std::string ClickCell(HWND window, TCell cell) {
     const RECT rect = WindowRectOf(window);
     const int x = rect.left + FirstCellX + CellPitch * (cell.Column - 1);
     const int y = rect.top + FirstCellY + CellPitch * (cell.Row - 1);
-    ClickAt(x, y);
+    ClickAt(window, x, y);
     return ClickLine(x, y, cell);
 }
 
@@ -129,6 +143,20 @@ std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t c
         },
         Patience);
     return lines;
+}
+
+// Waits for the screen to show the selection mark around the cell's tile, the
+// game's answer to a click that selects it.
+bool ShowsSelected(HWND window, TCell cell) {
+    const TRect tile = TileRectOf(cell);
+    return test::WaitUntil(
+        [&] {
+            const RECT rect = WindowRectOf(window);
+            Capture capture(rect.right - rect.left, rect.bottom - rect.top);
+            capture.CopyFromScreen(window);
+            return capture.PixelAt(tile.Left - 1, tile.Top + TileSize / 2) == MakeColor(255, 255, 255);
+        },
+        Patience);
 }
 
 TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
@@ -153,7 +181,8 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     for (const std::size_t corner : std::initializer_list<std::size_t>{3, 0, 2, 1}) {
         expected.push_back(ClickCell(window, DiagonalMoveCorners[corner]));
         model.Click(DiagonalMoveCorners[corner]);
-        Sleep(100);
+        // The next click only once the game has logged this one.
+        ASSERT_GE(WaitForLogLines(L"plays.log", expected.size()).size(), expected.size());
     }
     expected.push_back(MoveLine(DiagonalMove, 25));
     EXPECT_EQ(WaitForLogLines(L"plays.log", expected.size()), expected);
@@ -185,7 +214,7 @@ TEST(PracticeGame, AfterItsLastMoveShowsNoTile) {
     std::vector<std::string> expected;
     for (const TCell corner : {TCell{1, 1}, TCell{10, 1}, TCell{1, 10}, TCell{10, 10}}) {
         expected.push_back(ClickCell(window, corner));
-        Sleep(100);
+        ASSERT_GE(WaitForLogLines(L"over.log", expected.size()).size(), expected.size());
     }
     expected.push_back(MoveLine({1, 1, 10, 10}, 100));
     expected.push_back(OverLine(100));
@@ -209,14 +238,17 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
     struct TCase {
         const wchar_t* options;
         const char* message;
+        // An error in the options themselves, which points at --help.
+        bool inTheOptions = false;
     };
     std::vector<TCase> cases = {
-        {L"--seed x", "--seed needs a whole number"},
-        {L"--pos 10", "--pos needs a screen point"},
-        {L"--pos -2147483648,60", "--pos needs X from -32768 to 32447 and Y from -32768 to 32375"},
-        {L"--colour red", "unknown option '--colour'"},
-        {L"\"--colour\tred\"", "unknown option '--colour\\x09red'"},
-        {L"--freeze-after soon", "--freeze-after needs a whole number from 0 to 2147483647, not 'soon'"},
+        {L"--seed x", "--seed needs a whole number", true},
+        {L"--pos 10", "--pos needs a screen point", true},
+        {L"--pos -2147483648,60", "--pos needs X from -32768 to 32447 and Y from -32768 to 32375", true},
+        {L"--colour red", "unknown option '--colour'", true},
+        {L"\"--colour\tred\"", "unknown option '--colour\\x09red'", true},
+        {L"--freeze-after soon", "--freeze-after needs a whole number from 0 to 2147483647, not 'soon'",
+         true},
         {L"--board missing.board", "the board file 'missing.board' cannot be read: "},
         {L"--board short.board", "'short.board': 9 lines where a board needs 10"},
         {L"--board bound.board", "'bound.board': line 11: a board has only 10 lines"},
@@ -235,7 +267,13 @@ TEST(PracticeGame, BadOptionsAndFilesEndItWithCode2AndAMessage) {
         GameProcess game(L"bad", c.options);
         ASSERT_TRUE(game.Started());
         EXPECT_EQ(game.ExitCode(), 2u) << c.message;
-        EXPECT_NE(game.StandardError().find(c.message), std::string::npos) << game.StandardError();
+        const std::string errors = game.StandardError();
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        // The error stays the one thing to read: the usage is a --help away.
+        EXPECT_EQ(errors.find(Usage), std::string::npos) << errors;
+        if (c.inTheOptions) {
+            EXPECT_EQ(errors.substr(errors.find('\n') + 1), std::string(SeeHelp) + "\n") << errors;
+        }
     }
 }
 
@@ -273,10 +311,12 @@ TEST(PracticeGame, RefusesALogThatIsTheBoardFileAndLeavesTheBoardAsItWas) {
 }
 
 // Sends the window a message that does nothing, as the system does to tell
-// whether a program hangs.
-bool Answers(HWND window) {
+// whether a program hangs, and waits the whole patience for the answer, even
+// from a thread the system already counts as hung.
+bool Answers(HWND window, test::Milliseconds patience = std::chrono::milliseconds(500)) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(patience.count()),
+                               &result) != 0;
 }
 
 TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
@@ -293,10 +333,14 @@ TEST(PracticeGame, ALogThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
 
     // Every click writes a line; the move still clears the rectangle.
     Game model(1, DiagonalKinds(), std::nullopt);
-    for (const TCell corner : DiagonalMoveCorners) {
-        ClickCell(window, corner);
-        model.Click(corner);
-        Sleep(100);
+    // With no log to show them, the clicks before the move's last show as
+    // selected tiles.
+    for (std::size_t i = 0; i < DiagonalMoveCorners.size(); ++i) {
+        ClickCell(window, DiagonalMoveCorners[i]);
+        model.Click(DiagonalMoveCorners[i]);
+        if (i + 1 < DiagonalMoveCorners.size()) {
+            ASSERT_TRUE(ShowsSelected(window, DiagonalMoveCorners[i])) << "corner " << i;
+        }
     }
     EXPECT_TRUE(ShowsKinds(window, KindsOf(model)));
     EXPECT_TRUE(Answers(window));
@@ -329,9 +373,11 @@ TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
             for (const TCell corner : *corners) {
                 ClickCell(window, corner);
                 model.Click(corner);
-                Sleep(100);
+                ++logLines;
+                ASSERT_GE(WaitForLogLines(L"frozen.log", logLines).size(), logLines) << freezeAfter;
             }
-            logLines += 5;
+            // The move's line.
+            ++logLines;
         }
         EXPECT_EQ(WaitForLogLines(L"frozen.log", logLines).size(), logLines);
         // The last move's board is on the screen, and stays there while no
@@ -340,8 +386,8 @@ TEST(PracticeGame, FreezeAfterStopsAnsweringOnceThatManyMovesAreMade) {
         EXPECT_TRUE(ShowsKinds(window, KindsOf(model))) << freezeAfter;
         EXPECT_TRUE(test::WaitUntil([&] { return !Answers(window); }, std::chrono::seconds(5)))
             << freezeAfter;
-        Sleep(1000);
-        EXPECT_FALSE(Answers(window)) << freezeAfter;
+        // And it stays hung: a second later still no answer.
+        EXPECT_FALSE(Answers(window, std::chrono::seconds(1))) << freezeAfter;
         EXPECT_TRUE(IsWindowVisible(window));
         EXPECT_TRUE(ShowsKinds(window, KindsOf(model))) << freezeAfter;
     }

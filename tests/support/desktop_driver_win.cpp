@@ -1,5 +1,7 @@
 #include "tests/support/desktop_driver_win.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -29,15 +31,37 @@ void PumpMessages() {
     }
 }
 
-bool WaitUntil(const std::function<bool()>& done, Milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+namespace {
+
+// Waits shorter than this go unmentioned: most end within it.
+constexpr Milliseconds QuietWait = 2s;
+
+void SayStillWaiting(const Where& where, Milliseconds timeout) {
+    const std::string line =
+        "    ... still waiting at " + std::filesystem::path(where.file_name()).filename().string() + ":" +
+        std::to_string(where.line_number()) + " (up to " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) + " s)\n";
+    std::fputs(line.c_str(), stdout);
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, Milliseconds timeout, Where where) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + timeout;
+    bool said = false;
     for (;;) {
         PumpMessages();
         if (done()) {
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             return false;
+        }
+        if (!said && now - start >= QuietWait) {
+            SayStillWaiting(where, timeout);
+            said = true;
         }
         std::this_thread::sleep_for(20ms);
     }
@@ -79,9 +103,17 @@ Process::~Process() {
     }
 }
 
-std::optional<DWORD> Process::WaitForExit(Milliseconds timeout) const {
-    if (!process_ ||
-        WaitForSingleObject(process_.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+std::optional<DWORD> Process::WaitForExit(Milliseconds timeout, Where where) const {
+    if (!process_) {
+        return std::nullopt;
+    }
+    const Milliseconds first = std::min(timeout, QuietWait);
+    DWORD waited = WaitForSingleObject(process_.Get(), static_cast<DWORD>(first.count()));
+    if (waited == WAIT_TIMEOUT && timeout > first) {
+        SayStillWaiting(where, timeout);
+        waited = WaitForSingleObject(process_.Get(), static_cast<DWORD>((timeout - first).count()));
+    }
+    if (waited != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD exitCode = 0;
@@ -153,14 +185,16 @@ HWND FindTopLevelWindow(DWORD processId, const wchar_t* className, const wchar_t
 HWND WaitForVisibleWindow(DWORD processId,
                           const wchar_t* className,
                           const wchar_t* title,
-                          Milliseconds timeout) {
+                          Milliseconds timeout,
+                          Where where) {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindWindowOf(processId, className, title, true)) != nullptr; }, timeout);
+    WaitUntil([&] { return (found = FindWindowOf(processId, className, title, true)) != nullptr; }, timeout,
+              where);
     return found;
 }
 
-std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId, Milliseconds timeout) {
-    const HWND box = WaitForVisibleWindow(processId, L"#32770", nullptr, timeout);
+std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId, Milliseconds timeout, Where where) {
+    const HWND box = WaitForVisibleWindow(processId, L"#32770", nullptr, timeout, where);
     if (box == nullptr) {
         return std::nullopt;
     }

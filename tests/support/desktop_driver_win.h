@@ -26,9 +26,26 @@ std::wstring WindowsPathOf(std::string_view path);
 // Serves this thread's waiting messages.
 void PumpMessages();
 
+// Where a test waits, for the line it prints when it runs out of time. Not
+// std::source_location: Clang 14, which checks these files, cannot build
+// libstdc++ 12's. The built-ins give the caller's file and line in GCC,
+// Clang and MSVC alike.
+struct Where {
+    const char* file = "";
+    int line = 0;
+    static constexpr Where current(const char* callerFile = __builtin_FILE(),
+                                   int callerLine = __builtin_LINE()) {
+        return {callerFile, callerLine};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr int line_number() const { return line; }
+};
+
 // Serves messages and polls until done() holds or timeout has passed; the
-// result is done()'s last answer.
-bool WaitUntil(const std::function<bool()>& done, Milliseconds timeout = 10s);
+// result is done()'s last answer. A wait that lasts says so on the standard
+// output, with the place in the test that waits: a test ended by its time
+// limit has named the step it was stuck at.
+bool WaitUntil(const std::function<bool()>& done, Milliseconds timeout = 10s, Where where = Where::current());
 
 struct StartOptions {
     // The show command the program's start-up information carries; the
@@ -50,7 +67,7 @@ public:
     bool Started() const { return static_cast<bool>(process_); }
     DWORD Id() const { return processId_; }
     // The exit code, or nullopt when the process still runs after timeout.
-    std::optional<DWORD> WaitForExit(Milliseconds timeout) const;
+    std::optional<DWORD> WaitForExit(Milliseconds timeout, Where where = Where::current()) const;
 
 private:
     UniqueKernelHandle process_;
@@ -74,7 +91,8 @@ HWND FindTopLevelWindow(DWORD processId, const wchar_t* className, const wchar_t
 HWND WaitForVisibleWindow(DWORD processId,
                           const wchar_t* className,
                           const wchar_t* title,
-                          Milliseconds timeout);
+                          Milliseconds timeout,
+                          Where where = Where::current());
 
 struct MessageBoxSeen {
     HWND box = nullptr;
@@ -83,7 +101,9 @@ struct MessageBoxSeen {
 };
 
 // The process's message box, once one is open; nullopt after timeout.
-std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId, Milliseconds timeout);
+std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId,
+                                                Milliseconds timeout,
+                                                Where where = Where::current());
 
 // Presses the box's OK.
 void PressOk(const MessageBoxSeen& box);

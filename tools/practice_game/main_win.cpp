@@ -46,7 +46,8 @@ std::vector<std::string> CommandLineArguments() {
 int PlayGame(HINSTANCE instance) {
     const TParsedOptions parsed = ParseOptions(CommandLineArguments());
     if (!parsed.Error.empty()) {
-        return Fail(BadUsage, parsed.Error + "\n" + std::string(Usage));
+        // The error alone stays readable; the whole usage is one option away.
+        return Fail(BadUsage, parsed.Error + "\n" + std::string(SeeHelp));
     }
     const TOptions& options = parsed.Options;
     if (options.Help) {

@@ -24,6 +24,8 @@ const std::string_view Usage =
     "                and are logged and messages are answered (0 to 2147483647; default: never)\n"
     "  -h, --help    show this and exit\n";
 
+const std::string_view SeeHelp = "practice_game --help shows the options";
+
 namespace {
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";

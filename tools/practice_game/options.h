@@ -20,8 +20,11 @@
 
 namespace cornerbot::practice {
 
-// Shown for --help, and after an error in the options.
+// Shown for --help.
 extern const std::string_view Usage;
+
+// Shown after an error in the options, which would be lost above the usage.
+extern const std::string_view SeeHelp;
 
 // The window's outer top-left corner: the whole window must lie inside the
 // 16-bit coordinates that window messages carry, or the system collapses or

@@ -1,0 +1,352 @@
+// The stops that come from what the game window shows and where it lies:
+// moves that change nothing on the board, and cells off the screen. cornerbot
+// and the practice game run as two processes, as in e2e_test; the game's log
+// is the witness of every click that reached it.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/desktop_driver_win.h"
+#include "tests/support/screen_win.h"
+#include "tools/practice_game/layout.h"
+#include "vision/board.h"
+#include "win32/text_win.h"
+
+namespace cornerbot::test {
+namespace {
+
+const std::wstring CornerbotProgram = WindowsPathOf(CORNERBOT_EXE);
+const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
+constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
+constexpr wchar_t NoRectangleMessage[] = L"找不到！";
+constexpr wchar_t UnchangedMessage[] = L"棋盘没有变化，已停止";
+constexpr wchar_t OffScreenMessage[] = L"Flash窗口不在屏幕内，已停止";
+
+// Below the screen's top, and right of cornerbot's main window at its stored
+// place (211, 125, 701 × 411), whose right edge is at 912.
+constexpr int GameTop = 60;
+constexpr int MainWindowRight = 211 + 701;
+
+// A turn's two moves without effect, their pauses and the turn after them.
+constexpr Milliseconds StopAfterReplays = 20s;
+
+// Runs out of rectangles after three moves: the fourth turn's board has none.
+constexpr wchar_t RunsOutOfRectangles[] = L"--seed 1703";
+
+struct Point {
+    int x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct GameClick {
+    Point screen;
+    int column = 0;  // 0: off the board
+    int row = 0;
+};
+
+struct GameLog {
+    std::vector<GameClick> clicks;
+    std::vector<std::wstring> moves;  // "L T R B", as cornerbot logs it
+    // clicks.size() when each move was logged.
+    std::vector<std::size_t> clicksBeforeMove;
+};
+
+GameLog ParseGameLog(const std::vector<std::string>& lines) {
+    GameLog log;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "click") {
+            GameClick click;
+            std::string column;
+            fields >> click.screen.x >> click.screen.y >> column;
+            if (column != "off") {
+                click.column = std::stoi(column);
+                fields >> click.row;
+            }
+            log.clicks.push_back(click);
+        } else if (kind == "move") {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            fields >> left >> top >> right >> bottom;
+            log.moves.push_back(std::to_wstring(left) + L" " + std::to_wstring(top) + L" " +
+                                std::to_wstring(right) + L" " + std::to_wstring(bottom));
+            log.clicksBeforeMove.push_back(log.clicks.size());
+        }
+    }
+    return log;
+}
+
+Point CellPoint(Point origin, int column, int row) {
+    return {origin.x + FirstCellX + CellPitch * (column - 1), origin.y + FirstCellY + CellPitch * (row - 1)};
+}
+
+// Whether the click landed on one of the four corners of move ("L T R B").
+bool OnACornerOf(const std::wstring& move, const GameClick& click, Point origin) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::wistringstream(move) >> left >> top >> right >> bottom;
+    for (const int column : {left, right}) {
+        for (const int row : {top, bottom}) {
+            if (click.column == column && click.row == row &&
+                click.screen == CellPoint(origin, column, row)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Say(const std::string& what) {
+    std::cout << "[stops_e2e] " << what << std::endl;
+}
+
+// The right edge of the rightmost monitor: a point there lies on none.
+int ScreenRight() {
+    return GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+}
+
+class StopsEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(FindWindowW(nullptr, GameTitle), nullptr) << "a game window is already open";
+        if (AtRightEdge(practice::WindowWidth, GameTop).x < MainWindowRight) {
+            GTEST_SKIP() << "the screen is too narrow for cornerbot's main window and the game side by side";
+        }
+        const auto name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = std::filesystem::temp_directory_path() / (std::string("cornerbot-stops-") + name);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        gameLog_ = (folder_ / "game.log").wstring();
+    }
+    void TearDown() override {
+        if (cornerbot_) {
+            if (const auto box = WaitForMessageBox(cornerbot_->Id(), 0ms)) {
+                ADD_FAILURE() << "cornerbot shows: " << WideToUtf8(box->text);
+            }
+        }
+        game_.reset();
+        cornerbot_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // Starts the game with its outer top-left corner at place.
+    void StartGame(POINT place, const std::wstring& options) {
+        const std::wstring at = std::to_wstring(place.x) + L"," + std::to_wstring(place.y);
+        game_ = std::make_unique<Process>(GameProgram,
+                                          L"--pos " + at + L" --log \"" + gameLog_ + L"\" " + options);
+        ASSERT_TRUE(game_->Started()) << "cannot start the practice game";
+        Say("waiting for the game window");
+        ASSERT_TRUE(
+            WaitUntil([&] { return (gameWindow_ = FindWindowW(nullptr, GameTitle)) != nullptr; }, 30s))
+            << "the game window did not appear";
+        Say("waiting for the game window at its place");
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return GameOrigin() == Point{place.x, place.y};
+            },
+            5s))
+            << "the game window is not where it was placed";
+    }
+
+    void StartGameAtRightEdge(const std::wstring& options) {
+        StartGame(AtRightEdge(practice::WindowWidth, GameTop), options);
+    }
+
+    void StartCornerbot() {
+        cornerbot_ = std::make_unique<Process>(CornerbotProgram, L"");
+        ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot";
+        Say("waiting for cornerbot's main window");
+        mainWindow_ = WaitForVisibleWindow(cornerbot_->Id(), L"TForm1", L"Form1", 30s);
+        ASSERT_NE(mainWindow_, nullptr) << "cornerbot's main window did not appear";
+        goButton_ = FindWindowExW(mainWindow_, nullptr, L"Button", L"Go");
+        memo_ = FindWindowExW(mainWindow_, nullptr, L"Edit", nullptr);
+        ASSERT_NE(goButton_, nullptr);
+        ASSERT_NE(memo_, nullptr);
+    }
+
+    void PressGo() { PostMessageW(goButton_, BM_CLICK, 0, 0); }
+
+    // The moves cornerbot logged, without the memo's first line "Memo1".
+    std::vector<std::wstring> LoggedMoves() {
+        std::wstring text;
+        Say("waiting for cornerbot's memo");
+        EXPECT_TRUE(WaitUntil([&] { return !(text = TextOf(memo_, 3s)).empty(); }, 20s));
+        std::vector<std::wstring> lines = LinesOf(text);
+        if (!lines.empty()) {
+            lines.erase(lines.begin());
+        }
+        return lines;
+    }
+
+    GameLog ReadGameLog() const { return ParseGameLog(ReadLines(gameLog_)); }
+
+    Point GameOrigin() const {
+        RECT rect{};
+        GetWindowRect(gameWindow_, &rect);
+        return {rect.left, rect.top};
+    }
+
+    // The next message box's text, once it is open; empty when none opened.
+    std::wstring NextMessage(Milliseconds timeout = 60s) {
+        Say("waiting for a message box");
+        const auto box = WaitForMessageBox(cornerbot_->Id(), timeout);
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            return {};
+        }
+        EXPECT_EQ(box->caption, L"cornerbot");
+        PressOk(*box);
+        Say("waiting for the box " + WideToUtf8(box->text) + " to close");
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));
+        return box->text;
+    }
+
+    // Closes cornerbot's main window and expects the process to end with 0:
+    // once it has, no click of its can reach the game.
+    void CloseCornerbot(Milliseconds timeout = 30s) {
+        PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
+        Say("waiting for cornerbot to exit");
+        EXPECT_EQ(cornerbot_->WaitForExit(timeout), std::optional<DWORD>(0));
+    }
+
+    std::filesystem::path folder_;
+    std::wstring gameLog_;
+    std::unique_ptr<Process> game_;
+    std::unique_ptr<Process> cornerbot_;
+    HWND gameWindow_ = nullptr;
+    HWND mainWindow_ = nullptr;
+    HWND goButton_ = nullptr;
+    HWND memo_ = nullptr;
+};
+
+struct UnchangedCase {
+    const char* name;
+    const wchar_t* options;
+    // The moves the window shows the effect of; the game's own when none
+    // is given.
+    std::optional<std::size_t> movesShown;
+    // Whether the board the window shows at the end has no rectangle.
+    bool noRectangle;
+};
+
+void PrintTo(const UnchangedCase& unchanged, std::ostream* out) {
+    *out << unchanged.name;
+}
+
+const UnchangedCase UnchangedCases[] = {
+    {"BoardWithoutRectangle", RunsOutOfRectangles, std::nullopt, true},
+    {"GameThatStopsPainting", L"--seed 17 --stop-painting-after 2", 2, false},
+};
+
+class BoardUnchangedTest : public StopsEndToEndTest, public testing::WithParamInterface<UnchangedCase> {};
+
+// The moves played on a board that stays as it was are the same move, at
+// most two of them, each clicked on its corners; after the stop no click
+// reaches the game.
+TEST_P(BoardUnchangedTest, StopsAfterTwoMovesWithoutEffect) {
+    const UnchangedCase& unchanged = GetParam();
+    StartGameAtRightEdge(unchanged.options);
+    StartCornerbot();
+    const Point origin = GameOrigin();
+    PressGo();
+    std::wstring message;
+    for (int noRectangleBoxes = 0; (message = NextMessage()) == NoRectangleMessage; ++noRectangleBoxes) {
+        ASSERT_TRUE(unchanged.noRectangle) << "找不到！ on a board with rectangles";
+        ASSERT_LT(noRectangleBoxes, 2) << "找不到！ a third time";
+    }
+    EXPECT_EQ(message, UnchangedMessage);
+    const GameLog atStop = ReadGameLog();
+    const std::vector<std::wstring> moves = LoggedMoves();
+    CloseCornerbot();
+    const GameLog log = ReadGameLog();
+    EXPECT_EQ(log.clicks.size(), atStop.clicks.size()) << "a click after the stop";
+
+    const std::size_t shown = unchanged.movesShown.value_or(log.moves.size());
+    ASSERT_LT(shown, moves.size()) << "no move without effect";
+    EXPECT_LE(moves.size() - shown, 2u) << "moves without effect";
+    for (std::size_t i = shown; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i], moves[shown]) << "move " << i << " on the same board";
+    }
+    ASSERT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
+    for (std::size_t i = 0; i < log.clicks.size(); ++i) {
+        EXPECT_TRUE(OnACornerOf(moves[i / 4], log.clicks[i], origin)) << "click " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops,
+                         BoardUnchangedTest,
+                         testing::ValuesIn(UnchangedCases),
+                         [](const testing::TestParamInfo<UnchangedCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
+
+// Once the user has asked to close, the boxes close by themselves and the
+// replays stop as they would with a box pressed: the program ends on its own.
+TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
+    StartGameAtRightEdge(RunsOutOfRectangles);
+    StartCornerbot();
+    const Point origin = GameOrigin();
+    PressGo();
+    Say("waiting for 找不到！");
+    const auto box = WaitForMessageBox(cornerbot_->Id(), 60s);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    ASSERT_EQ(box->text, NoRectangleMessage);
+    PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
+    Say("waiting for the box to close by itself");
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));
+    Say("waiting for cornerbot to exit by itself");
+    EXPECT_EQ(cornerbot_->WaitForExit(StopAfterReplays), std::optional<DWORD>(0));
+
+    const GameLog log = ReadGameLog();
+    ASSERT_FALSE(log.moves.empty());
+    const std::size_t afterLastMove = log.clicksBeforeMove.back();
+    EXPECT_LE(log.clicks.size() - afterLastMove, 8u) << "more than two moves without effect";
+    for (std::size_t i = afterLastMove; i < log.clicks.size(); ++i) {
+        EXPECT_TRUE(OnACornerOf(log.moves.back(), log.clicks[i], origin)) << "click " << i;
+    }
+}
+
+// Column 10's sample points lie on the screen's right edge, off every monitor.
+TEST_F(StopsEndToEndTest, CellOffTheScreenStopsBeforeAnyClick) {
+    const int sampleOfLastColumn = FirstCellX + CellPitch * (BoardSize - 1);
+    StartGame({ScreenRight() - sampleOfLastColumn, GameTop}, L"--seed 17");
+    StartCornerbot();
+    PressGo();
+    EXPECT_EQ(NextMessage(), OffScreenMessage);
+    CloseCornerbot();
+    EXPECT_TRUE(ReadGameLog().clicks.empty());
+}
+
+// Past the right edge lies the frame and the ground right of column 10's
+// tiles, no sample point: the game is played.
+TEST_F(StopsEndToEndTest, WindowOffTheScreenOnlyWhereNoCellLiesPlays) {
+    const int pastLastSample = FirstCellX + CellPitch * (BoardSize - 1) + practice::TileSize / 2;
+    StartGame({ScreenRight() - pastLastSample, GameTop}, L"--seed 17 --moves 1");
+    ASSERT_GT(GameOrigin().x + practice::WindowWidth, ScreenRight());
+    StartCornerbot();
+    const Point origin = GameOrigin();
+    PressGo();
+    Say("waiting for the game's first move");
+    ASSERT_TRUE(WaitUntil([&] { return !ReadGameLog().moves.empty(); }, 60s)) << "no move";
+    const std::vector<std::wstring> moves = LoggedMoves();
+    CloseCornerbot();
+    const GameLog log = ReadGameLog();
+    ASSERT_EQ(log.moves, moves);
+    ASSERT_EQ(log.clicks.size(), 4 * moves.size());
+    for (std::size_t i = 0; i < log.clicks.size(); ++i) {
+        EXPECT_TRUE(OnACornerOf(moves[i / 4], log.clicks[i], origin)) << "click " << i;
+    }
+}
+
+}  // namespace
+}  // namespace cornerbot::test
