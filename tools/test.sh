@@ -201,7 +201,9 @@ windows() {
         jq -r '.tests[].command | if .[1] == "--own-screen" then .[2] else .[1] end' | sort -u)
     step "windows: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}" || return 0
     check "windows: test timeouts" tools/check-tests.sh "$tree"
-    check "clang-tidy, Windows build" tools/tidy-windows.sh "$tree"
+    # clang-tidy computes while the tests mostly wait for windows.
+    check "clang-tidy, Windows build" tools/tidy-windows.sh "$tree" &
+    local tidy_pid=$!
     wait "${prefix_pids[@]}" || true
     exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$logs/xvfb.log")
     local xvfb_pid=$!
@@ -209,11 +211,13 @@ windows() {
     if ! read -r -t 30 display_number <&3; then
         say "FAILED  windows: Xvfb did not start: $logs/xvfb.log"
         printf '%s\t%s\n' "windows: Xvfb" "$logs/xvfb.log" >>"$failures"
+        wait "$tidy_pid" || true
         return 0
     fi
     DISPLAY=":$display_number" run_tests windows "$tree" all
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    wait "$tidy_pid" || true
 }
 
 # A native build and its tests, at a lower priority than the Windows build,

@@ -1,0 +1,310 @@
+// Captures that end play: covered, off the screen, unchanged after a move, a
+// game that does not answer, many nested runs, windows past the largest
+// capture.
+
+#include <gtest/gtest.h>
+
+#include "play_loop_fixture.h"
+
+namespace cornerbot {
+namespace {
+
+using namespace testing;
+
+struct CoveredCase {
+    const char* name;
+    TRect gameRect;
+    Kinds board;
+    std::vector<TRect> covers;
+    RunEndKind end;
+    std::optional<Cell> cell;
+};
+
+void PrintTo(const CoveredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithParamInterface<CoveredCase> {};
+
+// A window over the game copies as black and the board does not read as
+// full: where a cell that reads as no tile lies under another window, the
+// player learns why play ends. A point beyond the game window's own edge
+// (its right edge is already outside) is no other window's.
+TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) {
+    ShowGame(GetParam().gameRect, GetParam().board);
+    platform.covers = GetParam().covers;
+    Go();
+    const bool stops = GetParam().end == RunEndKind::Covered;
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(platform.messages, stops ? Lines{Message(GameCoveredText)} : Lines{});
+    ASSERT_EQ(EndKinds(), Ends{GetParam().end});
+    EXPECT_EQ(ends[0].cell, GetParam().cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures,
+                         PlayLoopCoveredCaptureTest,
+                         ::testing::Values(CoveredCase{"CoverOverLastCell",
+                                                       Home,
+                                                       OneKind,
+                                                       {{370, 370, 420, 420}},
+                                                       RunEndKind::Covered,
+                                                       Cell{10, 10}},
+                                           CoveredCase{"CoverOverFirstCellOnly",
+                                                       Home,
+                                                       OneKind,
+                                                       {{120, 120, 140, 140}},
+                                                       RunEndKind::Covered,
+                                                       Cell{1, 1}},
+                                           CoveredCase{"CoverBesideTheBoard",
+                                                       Home,
+                                                       EmptyLastCell,
+                                                       {{100, 50, 400, 100}},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{10, 10}},
+                                           CoveredCase{"WindowTooSmallForBoard",
+                                                       {100, 50, 300, 300},
+                                                       OneKind,
+                                                       {},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{8, 1}},
+                                           CoveredCase{"LastColumnOnWindowsRightEdge",
+                                                       {100, 50, 383, 450},
+                                                       OneKind,
+                                                       {},
+                                                       RunEndKind::BoardNotFull,
+                                                       Cell{10, 1}}),
+                         CaseName);
+
+// On Windows the capture draws a covered game whole: the board reads as full,
+// and the cover that lies over a corner is found before that click.
+TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Repaint, 1, [this] { platform.covers.push_back({210, 290, 220, 300}); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(2)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameCoveredText)});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::Covered});
+    EXPECT_EQ(ends[0].point, (TPoint{215, 297}));
+}
+
+// Mended: a capture that fails means the window has gone, and one that draws
+// nothing reads as no board: the last board is never played again.
+TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunAsWindowGone) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->captureFails = true; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+}
+
+TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->drawsNothing = true; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_EQ(loop.Board(), TBoard{});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+    EXPECT_EQ(ends[0].cell, (Cell{1, 1}));
+    EXPECT_EQ(ends[0].color, Grey);
+}
+
+struct OffScreenCase {
+    const char* name;
+    TRect rect;
+    std::optional<Cell> firstCellOff;  // none: every cell is on the screen, and the game plays
+};
+
+void PrintTo(const OffScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopOffScreenTest : public PlayLoopTest, public ::testing::WithParamInterface<OffScreenCase> {};
+
+// A sample point on no monitor stops play before the capture, whatever the
+// capture would show there; a window off the screen only where no cell lies
+// plays.
+TEST_P(PlayLoopOffScreenTest, SamplePointOffTheScreenStopsBeforeTheCapture) {
+    const OffScreenCase& c = GetParam();
+    ShowGame(c.rect, Block46);
+    CloseGameAt(2);
+    Go();
+    if (c.firstCellOff) {
+        EXPECT_EQ(platform.Seen(Moment::Capture), 0);
+        EXPECT_TRUE(SameClicks(platform.clicks, {}));
+        EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
+        ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
+        EXPECT_EQ(ends[0].cell, c.firstCellOff);
+        EXPECT_EQ(ends[0].point, CellToScreen(c.firstCellOff->column, c.firstCellOff->row, c.rect));
+    } else {
+        EXPECT_TRUE(
+            SameClicks(platform.clicks, MoveAt({{CellToScreen(4, 6, c.rect), CellToScreen(5, 6, c.rect),
+                                                 CellToScreen(4, 7, c.rect), CellToScreen(5, 7, c.rect)}})));
+        EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows,
+    PlayLoopOffScreenTest,
+    ::testing::Values(OffScreenCase{"PastTheLeftEdge", {-40, 50, 260, 450}, Cell{1, 1}},
+                      OffScreenCase{"PastTheTopEdge", {100, -100, 400, 300}, Cell{1, 1}},
+                      OffScreenCase{"PastTheRightEdge", {1700, 50, 2000, 450}, Cell{8, 1}},
+                      OffScreenCase{"PastTheBottomEdge", {100, 800, 400, 1200}, Cell{1, 9}},
+                      OffScreenCase{"WhollyOff", {3000, 50, 3300, 450}, Cell{1, 1}},
+                      OffScreenCase{"OnlyItsFrameOff", {-20, -10, 280, 390}, std::nullopt}),
+    CaseName);
+
+// A point in the gap between two monitors of different sizes lies on
+// neither, though inside the rectangle that bounds them.
+TEST_F(PlayLoopTest, SamplePointBetweenMonitorsIsOffTheScreen) {
+    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 2944, 600}};
+    ShowGame({1800, 300, 2100, 700}, Block46);
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
+    EXPECT_EQ(ends[0].cell, (Cell{5, 9}));
+}
+
+// A game that shows the same board after a move, twice in a row: the moves
+// had no effect, and play stops rather than click for ever.
+TEST_F(PlayLoopTest, FrozenGameStopsAfterTwoMovesWithoutEffect) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", 2));
+    EXPECT_EQ(platform.messages, Lines{Message(UnchangedText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardUnchanged});
+}
+
+// One move without effect is a click the game missed: play goes on.
+TEST_F(PlayLoopTest, OneMoveWithoutEffectIsAllowed) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::Click, 4, [this] { platform.game->frozen = false; });
+    platform.At(Moment::Click, 12, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+}
+
+// A board with no move after a move that worked: "找不到！" and the last move
+// again, which changes nothing; at the second such turn play stops, in place
+// of its "找不到！". With a close asked for, no box shows and the run ends
+// all the same.
+TEST_F(PlayLoopTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
+    for (const bool closing : {false, true}) {
+        ScriptedPlatform world;
+        world.game = GameWindow{Handle, Home, Block46};
+        world.closeRequested = closing;
+        world.At(Moment::MessagePoint, 2, [&] { world.game->board = NoRectangle; });
+        PlayLoop playLoop(world, world);
+        const std::optional<RunEnd> end = playLoop.Play();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->kind, RunEndKind::BoardUnchanged) << "closing " << closing;
+        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(12))) << "closing " << closing;
+        const Lines expected =
+            closing ? Lines{} : Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)};
+        EXPECT_EQ(world.messages, expected) << "closing " << closing;
+        EXPECT_FALSE(playLoop.Running());
+    }
+}
+
+// A nested run starts with nothing to compare: its first turn does not count
+// the board the outer run's move was played on.
+TEST_F(PlayLoopTest, NestedRunComparesOnlyWithItsOwnTurns) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::MessagePoint, 2, [this] { Go(); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, Lines{Message(UnchangedText)});
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardUnchanged, RunEndKind::StoppedByOtherRun}));
+}
+
+struct AnswerCase {
+    const char* name;
+    TAnswer answer;
+    RunEndKind end;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopAnswerTest : public PlayLoopTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+// A game that does not answer is not captured (the capture would wait for
+// it) and stops play; one that went while it was asked is missing.
+TEST_P(PlayLoopAnswerTest, GameThatDoesNotAnswerIsNeitherCapturedNorClicked) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->answer = GetParam().answer; });
+    Go();
+    EXPECT_EQ(platform.Seen(Moment::Capture), 1);
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(EndKinds(), Ends{GetParam().end});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers,
+                         PlayLoopAnswerTest,
+                         ::testing::Values(AnswerCase{"NoAnswer", TAnswer::NoAnswer,
+                                                      RunEndKind::NotAnswering},
+                                           AnswerCase{"Gone", TAnswer::Gone, RunEndKind::GameMissing}),
+                         CaseName);
+
+// Queued presses of "Go" nest runs all at once: from 16 runs under way a
+// further press is ignored. The deepest run plays on, and when the game goes
+// every run ends with it.
+TEST_F(PlayLoopTest, NestedRunsAreCappedAtSixteen) {
+    ShowGame(Home, OneKind);
+    platform.At(Moment::MessagePoint, 1, [this] { platform.waitingPresses = 40; });
+    platform.At(Moment::LogLine, 2, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.waitingPresses, 0);
+    EXPECT_EQ(ends.size(), std::size_t{MaxRunDepth});
+    // The deepest run played one move; the game went as it logged its second.
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(WholeBoardAtHome)));
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_FALSE(loop.Running());
+}
+
+struct LargeWindowCase {
+    const char* name;
+    TRect rect;
+    TRect picture;
+};
+
+void PrintTo(const LargeWindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopLargeWindowTest : public PlayLoopTest, public ::testing::WithParamInterface<LargeWindowCase> {};
+
+// A window larger than the largest capture is captured, and shown, in its
+// top-left part, which holds the board.
+TEST_P(PlayLoopLargeWindowTest, CaptureIsCutToLargestSurface) {
+    ShowGame(GetParam().rect, Block46);
+    CloseGameAt(2);
+    Go();
+    const TRect& rect = GetParam().rect;
+    EXPECT_EQ(platform.picture, GetParam().picture);
+    EXPECT_TRUE(SameClicks(platform.clicks, MoveAt({{{rect.Left + 115, rect.Top + 219},
+                                                     {rect.Left + 143, rect.Top + 219},
+                                                     {rect.Left + 115, rect.Top + 247},
+                                                     {rect.Left + 143, rect.Top + 247}}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows,
+    PlayLoopLargeWindowTest,
+    ::testing::Values(LargeWindowCase{"Wide", {100, 50, 9100, 450}, {0, 0, 8192, 400}},
+                      LargeWindowCase{"Tall", {100, 50, 400, 30050}, {0, 0, 300, 8192}},
+                      LargeWindowCase{"AtTheCap", {100, 50, 8292, 450}, {0, 0, 8192, 400}}),
+    CaseName);
+
+}  // namespace
+}  // namespace cornerbot

@@ -1,0 +1,201 @@
+// What the play-loop tests share: the boards, the game window's places, the
+// texts, the clicks of a move and how a failing case says where they differ,
+// and the fixture that presses "Go".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "play/play_loop.h"
+#include "scripted_platform.h"
+#include "search/rect_search.h"
+
+namespace cornerbot {
+
+// Failing cases name an end by its words, not by its number.
+inline void PrintTo(RunEndKind kind, std::ostream* os) {
+    *os << NameOf(kind);
+}
+
+namespace testing {
+
+using Lines = std::vector<std::string>;
+using Ends = std::vector<RunEndKind>;
+
+// No four cells of one kind at the corners of any rectangle the search tries.
+inline const Kinds NoRectangle = {
+    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
+    "4334214132", "3241323123", "2214431324", "3411141324", "1441312414",
+};
+// The same with one block of 2 × 2 cells of kind 2 at (4, 6): its corners are
+// the board's only equal ones, so the move is 4 6 5 7.
+inline const Kinds Block46 = {
+    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
+    "4332214132", "3242223123", "2214431324", "3411141324", "1441312414",
+};
+inline const Kinds OneKind(10, "1111111111");
+// A full board but for cell (10, 10), which shows in no tile colour.
+inline const Kinds EmptyLastCell = {
+    "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
+    "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
+};
+
+inline constexpr WindowHandle Handle = 7;
+// The game window's outer rectangle: top-left at (100, 50), 300 × 400.
+inline constexpr TRect Home{100, 50, 400, 450};
+inline constexpr TRect Away{500, 300, 800, 700};
+inline constexpr TPoint CursorAtStart{960, 540};
+
+inline constexpr std::string_view GameMissingText = "没有找到Flash，请启动";
+inline constexpr std::string_view NoMoveText = "找不到！";
+inline constexpr std::string_view GameMovedText = "Flash窗口已移动，已停止";
+inline constexpr std::string_view GameCoveredText = "Flash窗口被遮挡，已停止";
+inline constexpr std::string_view MouseMovedText = "鼠标被移动，已停止";
+inline constexpr std::string_view NoAnswerText = "Flash没有响应，已停止";
+inline constexpr std::string_view UnchangedText = "棋盘没有变化，已停止";
+inline constexpr std::string_view OffScreenText = "Flash窗口不在屏幕内，已停止";
+inline constexpr TColor Grey = MakeColor(128, 128, 128);
+
+inline std::string Message(std::string_view text) {
+    return "message: " + std::string(text);
+}
+inline std::string Error(std::string_view text) {
+    return "error: " + std::string(text);
+}
+
+inline TBoard BoardOf(const Kinds& kinds) {
+    TBoard board{};
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            CellAt(board, column, row) = static_cast<TTileKind>(testing::KindAt(kinds, column, row) - '0');
+        }
+    }
+    return board;
+}
+
+// The move 4 6 5 7 of a window at Home and at Away.
+inline constexpr std::array<TPoint, 4> Corners46AtHome = {{{215, 269}, {243, 269}, {215, 297}, {243, 297}}};
+inline constexpr std::array<TPoint, 4> Corners46Away = {{{615, 519}, {643, 519}, {615, 547}, {643, 547}}};
+inline constexpr std::array<TPoint, 4> WholeBoardAtHome = {{{131, 129}, {383, 129}, {131, 381}, {383, 381}}};
+
+// The clicks of a move at its four corners, in the order given, with the
+// pauses that follow them; count cuts it short where play stopped.
+inline std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
+    const std::uint32_t pauses[] = {CornerPause, CornerPause, CornerPause, MovePause};
+    std::vector<Click> clicks;
+    const auto moveClicks = static_cast<std::size_t>(count);
+    clicks.reserve(moveClicks);
+    for (std::size_t i = 0; i < moveClicks; ++i) {
+        clicks.push_back({corners[i], pauses[i]});
+    }
+    return clicks;
+}
+
+// The clicks of count corners of Block46 at Home, move after move.
+inline std::vector<Click> MovesAtHome(int count) {
+    const std::vector<Click> move = MoveAt(Corners46AtHome);
+    std::vector<Click> clicks;
+    clicks.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        clicks.push_back(move[static_cast<std::size_t>(i % 4)]);
+    }
+    return clicks;
+}
+
+inline std::vector<Click> Concat(std::initializer_list<std::vector<Click>> parts) {
+    std::vector<Click> all;
+    for (const std::vector<Click>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+inline std::string Describe(const Click& click) {
+    std::ostringstream text;
+    text << "(" << click.point.x << ", " << click.point.y << ") with " << click.pauseAfter << " ms after it";
+    return text.str();
+}
+
+// The clicks the game received against those expected, and where they first
+// differ: "click 3 at (215, 297) with 200 ms after it, expected (243, 297)
+// with 200 ms after it".
+inline ::testing::AssertionResult SameClicks(const std::vector<Click>& actual,
+                                             const std::vector<Click>& expected) {
+    for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            return ::testing::AssertionFailure() << "click " << i + 1 << " at " << Describe(actual[i])
+                                                 << ", expected " << Describe(expected[i]);
+        }
+    }
+    if (actual.size() > expected.size()) {
+        return ::testing::AssertionFailure()
+               << actual.size() << " clicks, expected " << expected.size()
+               << "; the first one too many: " << Describe(actual[expected.size()]);
+    }
+    if (actual.size() < expected.size()) {
+        return ::testing::AssertionFailure()
+               << actual.size() << " clicks, expected " << expected.size()
+               << "; the first one missing: " << Describe(expected[actual.size()]);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline Lines LogLines(const std::string& line, int count) {
+    return Lines(static_cast<std::size_t>(count), line);
+}
+
+class PlayLoopTest : public ::testing::Test {
+protected:
+    PlayLoopTest() {
+        platform.pressGo = [this] { Go(); };
+    }
+
+    void ShowGame(const TRect& rect, const Kinds& board) { platform.game = GameWindow{Handle, rect, board}; }
+    // The game window closes at the occurrence-th message point of the program.
+    void CloseGameAt(int occurrence) {
+        platform.At(Moment::MessagePoint, occurrence, [this] { platform.game.reset(); });
+    }
+    // A press of "Go": a run, or nothing while play is stopping or too many
+    // runs are under way. Each run's end is kept, in the order the runs end.
+    std::optional<RunEnd> Go() {
+        std::optional<RunEnd> end = loop.Play();
+        if (end) {
+            ends.push_back(*end);
+        }
+        return end;
+    }
+    Ends EndKinds() const {
+        Ends kinds;
+        for (const RunEnd& end : ends) {
+            kinds.push_back(end.kind);
+        }
+        return kinds;
+    }
+
+    ScriptedPlatform platform;
+    PlayLoop loop{platform, platform};
+    std::vector<RunEnd> ends;
+};
+
+// failure output.
+struct CaseNameOf {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+inline constexpr CaseNameOf CaseName;
+
+}  // namespace testing
+}  // namespace cornerbot

@@ -1,0 +1,327 @@
+// Stops of the play loop: a moved, gone or covered game, a moved mouse, and
+// what they do to nested runs and waiting presses.
+
+#include <gtest/gtest.h>
+
+#include "play_loop_fixture.h"
+
+namespace cornerbot {
+namespace {
+
+using namespace testing;
+
+// on.
+struct StopCase {
+    const char* name;
+    Moment moment;
+    int occurrence;
+    std::function<void(ScriptedPlatform&)> action;
+    RunEndKind end;
+    int clicksMade;  // of the run, before the stop
+    int logLines;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void MoveCursorFar(ScriptedPlatform& platform) {
+    platform.cursor = TPoint{platform.cursor->x + 40, platform.cursor->y};
+}
+
+const StopCase StopCases[] = {
+    // The first click of a run has no cursor to compare; the second move's
+    // first click has, and the cursor moves after its log line.
+    {"MouseMovedAtFirstCorner", Moment::LogLine, 2, MoveCursorFar, RunEndKind::MouseMoved, 4, 2},
+    {"MouseMovedAtMiddleCorner", Moment::Pause, 1, MoveCursorFar, RunEndKind::MouseMoved, 1, 1},
+    {"MouseMovedAtLastCorner", Moment::Pause, 3, MoveCursorFar, RunEndKind::MouseMoved, 3, 1},
+    {"MouseMovedDuringLongPause", Moment::Pause, 4, MoveCursorFar, RunEndKind::MouseMoved, 4, 1},
+    {"CursorUnreadable", Moment::Pause, 2, [](ScriptedPlatform& p) { p.cursor.reset(); },
+     RunEndKind::MouseMoved, 2, 1},
+    {"GoneAtFirstCorner", Moment::LogLine, 1, [](ScriptedPlatform& p) { p.game.reset(); },
+     RunEndKind::GameClosedBeforeClick, 0, 1},
+    {"GoneAtMiddleCorner", Moment::Pause, 2, [](ScriptedPlatform& p) { p.game.reset(); },
+     RunEndKind::GameClosedBeforeClick, 2, 1},
+    {"GoneAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game.reset(); },
+     RunEndKind::GameClosedBeforeClick, 3, 1},
+    {"MovedAtFirstCorner", Moment::LogLine, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     RunEndKind::GameMoved, 0, 1},
+    {"MovedAtMiddleCorner", Moment::Pause, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     RunEndKind::GameMoved, 1, 1},
+    {"ResizedAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game->rect.Bottom += 1; },
+     RunEndKind::GameMoved, 3, 1},
+    {"CoveredAtFirstCorner", Moment::LogLine, 1,
+     [](ScriptedPlatform& p) {
+         p.covers.push_back({210, 260, 220, 275});
+     },
+     RunEndKind::Covered, 0, 1},
+    {"CoveredAtMiddleCorner", Moment::Pause, 1,
+     [](ScriptedPlatform& p) {
+         p.covers.push_back({240, 260, 250, 275});
+     },
+     RunEndKind::Covered, 1, 1},
+    // A pop-up over the last corner only: the first three clicks land.
+    {"CoveredAtLastCorner", Moment::Pause, 1,
+     [](ScriptedPlatform& p) {
+         p.covers.push_back({240, 290, 250, 300});
+     },
+     RunEndKind::Covered, 3, 1},
+};
+
+class PlayLoopStopTest : public PlayLoopTest, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void SetUp() override {
+        ShowGame(Home, Block46);
+        platform.At(GetParam().moment, GetParam().occurrence, [this] { GetParam().action(platform); });
+        // Presses of "Go" the user makes while the message is open wait in
+        // the queue.
+        platform.AtMessage(MessageOf(GetParam().end), 1, [this] { platform.waitingPresses = 3; });
+    }
+};
+
+// No click from the stop on, one message, and the presses that waited are
+// dropped; the program is idle again, and the next "Go" starts a run.
+TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
+    Go();
+    EXPECT_FALSE(loop.Running());
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
+    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.waitingPresses, 0);
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
+    EXPECT_EQ(EndKinds(), Ends{GetParam().end});
+
+    platform.game.reset();
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(MessageOf(GetParam().end)), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::GameMissing}));
+}
+
+// The same stop noticed by a run nested at the outer run's first message
+// point: the outer run reads, logs and clicks nothing more.
+TEST_P(PlayLoopStopTest, StopInNestedRunEndsOuterRunToo) {
+    platform.At(Moment::MessagePoint, 1, [this] { Go(); });
+    Go();
+    EXPECT_FALSE(loop.Running());
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
+    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.waitingPresses, 0);
+    EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
+    EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::StoppedByOtherRun}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PlayLoopStopTest, ::testing::ValuesIn(StopCases), CaseName);
+
+// What a stop found, for the message and the record of the run.
+TEST_F(PlayLoopTest, StopsSayWhereAndWhat) {
+    struct Case {
+        const char* name;
+        Moment moment;
+        int occurrence;
+        std::function<void(ScriptedPlatform&)> action;
+        RunEnd expected;
+    };
+    RunEnd covered;
+    covered.kind = RunEndKind::Covered;
+    covered.point = TPoint{243, 269};
+    covered.windowThere = testing::CoverHandle;
+    RunEnd moved;
+    moved.kind = RunEndKind::GameMoved;
+    moved.point = TPoint{243, 269};
+    moved.windowNow = Away;
+    moved.windowMeasured = Home;
+    RunEnd mouse;
+    mouse.kind = RunEndKind::MouseMoved;
+    mouse.point = TPoint{243, 269};
+    mouse.cursor = TPoint{255, 269};
+    mouse.cursorLeftAt = TPoint{215, 269};
+    RunEnd gone;
+    gone.kind = RunEndKind::GameClosedBeforeClick;
+    gone.point = TPoint{215, 297};
+    const Case cases[] = {
+        {"Covered", Moment::Pause, 1,
+         [](ScriptedPlatform& p) {
+             p.covers.push_back({240, 260, 250, 275});
+         },
+         covered},
+        {"Moved", Moment::Pause, 1, [](ScriptedPlatform& p) { p.game->rect = Away; }, moved},
+        {"MouseMoved", Moment::Pause, 1, MoveCursorFar, mouse},
+        {"Gone", Moment::Pause, 2, [](ScriptedPlatform& p) { p.game.reset(); }, gone},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform world;
+        world.game = GameWindow{Handle, Home, Block46};
+        world.At(c.moment, c.occurrence, [&] { c.action(world); });
+        PlayLoop playLoop(world, world);
+        const std::optional<RunEnd> end = playLoop.Play();
+        ASSERT_TRUE(end) << c.name;
+        EXPECT_EQ(end->kind, c.expected.kind) << c.name;
+        EXPECT_EQ(end->point, c.expected.point) << c.name;
+        EXPECT_EQ(end->windowThere, c.expected.windowThere) << c.name;
+        EXPECT_EQ(end->windowNow, c.expected.windowNow) << c.name;
+        EXPECT_EQ(end->windowMeasured, c.expected.windowMeasured) << c.name;
+        EXPECT_EQ(end->cursor, c.expected.cursor) << c.name;
+        EXPECT_EQ(end->cursorLeftAt, c.expected.cursorLeftAt) << c.name;
+    }
+}
+
+// A press of "Go" that arrives while the stop's message is open is dropped
+// too; the one after it starts a run.
+TEST_F(PlayLoopTest, PressWhileStopMessageIsOpenIsDropped) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Pause, 1, [this] { MoveCursorFar(platform); });
+    std::optional<RunEnd> pressedDuringMessage = RunEnd{};
+    platform.AtMessage(MouseMovedText, 1, [&] { pressedDuringMessage = Go(); });
+    Go();
+    EXPECT_EQ(pressedDuringMessage, std::nullopt);
+    EXPECT_EQ(platform.Seen(Moment::Lookup), 1);
+    platform.game.reset();
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(MouseMovedText), Message(GameMissingText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::MouseMoved, RunEndKind::GameMissing}));
+}
+
+// A press of "Go" dispatched by the message box's own loop nests a run
+// there; when that run stops play, the outer one does not play its last move
+// again once "找不到！" has been closed.
+TEST_F(PlayLoopTest, StopInRunNestedInNoMoveMessageEndsOuterRun) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    platform.AtMessage(NoMoveText, 1, [this] {
+        platform.game->answer = TAnswer::NoAnswer;
+        Go();
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(NoAnswerText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::NotAnswering, RunEndKind::StoppedByOtherRun}));
+    EXPECT_FALSE(loop.Running());
+}
+
+// A run nested at the second message point of a move stops play: the outer
+// run ends there and asks the game nothing more.
+TEST_F(PlayLoopTest, StopInRunNestedAfterAMoveEndsOuterRunThere) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] {
+        platform.game->answer = TAnswer::NoAnswer;
+        Go();
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, Lines{Message(NoAnswerText)});
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::NotAnswering, RunEndKind::StoppedByOtherRun}));
+}
+
+TEST_F(PlayLoopTest, StopAfterCloseRequestShowsNothing) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Pause, 1, [this] {
+        platform.closeRequested = true;
+        platform.game->rect = Away;
+        platform.waitingPresses = 2;
+    });
+    Go();
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(1)));
+    EXPECT_EQ(platform.waitingPresses, 0);
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMoved});
+}
+
+struct CursorCase {
+    const char* name;
+    Moment moment;
+    int occurrence;
+    TPoint shift;
+    bool stops;
+    int clicks;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayLoopCursorTest : public PlayLoopTest, public ::testing::WithParamInterface<CursorCase> {};
+
+// The cursor moved by the user, in a short pause or the long one: up to 8
+// pixels either way is a hand resting on the mouse, beyond that the user has
+// taken it. The game ends after two moves when the user leaves it alone.
+TEST_P(PlayLoopCursorTest, MovedCursorStopsPlayBeyondItsSlack) {
+    ShowGame(Home, Block46);
+    platform.At(GetParam().moment, GetParam().occurrence, [this] {
+        const TPoint shift = GetParam().shift;
+        platform.cursor = TPoint{platform.cursor->x + shift.x, platform.cursor->y + shift.y};
+    });
+    platform.At(Moment::MessagePoint, 4, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    EXPECT_EQ(platform.messages, GetParam().stops ? Lines{Message(MouseMovedText)} : Lines{});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicks)));
+    EXPECT_EQ(EndKinds(), Ends{GetParam().stops ? RunEndKind::MouseMoved : RunEndKind::BoardNotFull});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cursor,
+    PlayLoopCursorTest,
+    ::testing::Values(CursorCase{"RightBy8InShortPause", Moment::Pause, 5, {8, 0}, false, 8},
+                      CursorCase{"UpBy8InLongPause", Moment::Pause, 4, {0, -8}, false, 8},
+                      CursorCase{"DiagonalBy8InLongPause", Moment::Pause, 4, {-8, 8}, false, 8},
+                      CursorCase{"RightBy9InShortPause", Moment::Pause, 5, {9, 0}, true, 5},
+                      CursorCase{"DownBy9InLongPause", Moment::Pause, 4, {0, 9}, true, 4},
+                      CursorCase{"LeftBy9InLongPause", Moment::Pause, 4, {-9, 0}, true, 4}),
+    CaseName);
+
+// The user closes "找不到！" with the mouse, then the run plays its last move
+// again: the cursor is not where the last click left it, and play goes on.
+TEST_F(PlayLoopTest, CursorMovedWhileNoMoveMessageIsOpenDoesNotStopPlay) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    platform.AtMessage(NoMoveText, 1, [this] { platform.cursor = TPoint{700, 800}; });
+    CloseGameAt(4);
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(GameMissingText)}));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+}
+
+// The user closes a nested run's error box with the mouse: when the outer
+// run goes on, the cursor is not where the nested run's clicks left it, and
+// play goes on.
+TEST_F(PlayLoopTest, CursorMovedWhileNestedRunsErrorBoxIsOpenDoesNotStopPlay) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] { Go(); });
+    // The nested run plays a move; its next capture fails.
+    platform.At(Moment::Capture, 3, [] { throw std::runtime_error("Out of memory"); });
+    platform.AtMessage("Out of memory", 1, [this] { platform.cursor = TPoint{700, 800}; });
+    platform.At(Moment::Click, 8, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.messages, (Lines{Error("Out of memory"), Message(GameMissingText)}));
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
+}
+
+// A new press of "Go" forgets where an earlier run left the cursor: the user
+// may have pressed it with the mouse.
+TEST_F(PlayLoopTest, NewRunDoesNotCompareCursorWithEarlierRun) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    platform.cursor = TPoint{700, 800};
+    ShowGame(Home, Block46);
+    platform.At(Moment::Click, 8, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardNotFull, RunEndKind::GameMissing}));
+}
+
+// The system may put the cursor elsewhere than asked (a program has confined
+// it, a point beyond the screen's edge): cornerbot compares with where the
+// cursor really was after it moved it.
+TEST_F(PlayLoopTest, CursorPlacedElsewhereBySystemIsNoFalseAlarm) {
+    ShowGame(Home, Block46);
+    platform.cursorClip = {0, 0, 230, 280};
+    CloseGameAt(4);
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
+    const std::vector<Click> clamped = MoveAt({{{215, 269}, {229, 269}, {215, 279}, {229, 279}}});
+    EXPECT_TRUE(SameClicks(platform.clicks, Concat({clamped, clamped})));
+}
+
+}  // namespace
+}  // namespace cornerbot
