@@ -300,23 +300,13 @@ std::filesystem::path LocalAppData() {
     return SUCCEEDED(result) ? std::filesystem::path(folder) : std::filesystem::path();
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
-}
-
 // The record's last line once the outermost run has ended and written it; an
 // empty one after timeout.
 std::string WaitForEndLine(const std::filesystem::path& record, Milliseconds timeout = 30s) {
     std::string last;
     WaitUntil(
         [&] {
-            const std::optional<std::string> text = ReadBytes(record);
+            const std::optional<std::string> text = ReadWholeFile(record);
             if (!text || text->size() < 2 || !text->ends_with("\r\n")) {
                 return false;
             }
@@ -327,12 +317,6 @@ std::string WaitForEndLine(const std::filesystem::path& record, Milliseconds tim
         },
         timeout);
     return last.starts_with("run 1 ended: ") ? last : std::string();
-}
-
-ReplayOutcome ReplayBeside(const std::filesystem::path& record) {
-    return ReplayRecord(ReadBytes(record).value_or(""), [&](std::string_view name) {
-        return ReadBytes(record.parent_path() / std::filesystem::path(Utf8ToWide(name)));
-    });
 }
 
 // A game played to its end leaves the two files where a player finds them;
@@ -350,12 +334,12 @@ TEST_F(EndToEndTest, GameOverLeavesTheRecordAndCaptureInLocalAppData) {
     const std::string end = WaitForEndLine(folder / "last-run.txt");
     EXPECT_TRUE(end.starts_with("run 1 ended: board not full: cell ")) << end;
     EXPECT_TRUE(end.ends_with(": no tile kind")) << end;
-    const std::optional<std::string> capture = ReadBytes(folder / "last-capture.bmp");
+    const std::optional<std::string> capture = ReadWholeFile(folder / "last-capture.bmp");
     ASSERT_TRUE(capture);
     const std::optional<CaptureImage> image = DecodeBitmapFile(*capture);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, practice::WindowWidth < 400 ? practice::WindowWidth : 400);
-    const ReplayOutcome replay = ReplayBeside(folder / "last-run.txt");
+    const ReplayOutcome replay = ReplayRecordFile(folder / "last-run.txt");
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
     CloseCornerbot();
 }
@@ -384,7 +368,7 @@ TEST_F(EndToEndTest, RecordAtAPathOfSpacesAndChineseSaysWhyPlayStopped) {
     EXPECT_TRUE(end.starts_with("run 1 ended: covered: the window at ")) << end;
     EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
     EXPECT_TRUE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
-    const ReplayOutcome replay = ReplayBeside(record);
+    const ReplayOutcome replay = ReplayRecordFile(record);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 
     // The next run replaces the record: the game has gone.
@@ -413,7 +397,7 @@ TEST_F(EndToEndTest, RecordOfAMovedMouseSaysWhereTheCursorWent) {
                        std::to_string(cursor.y + 100)),
               std::string::npos)
         << end;
-    const ReplayOutcome replay = ReplayBeside(record);
+    const ReplayOutcome replay = ReplayRecordFile(record);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
     CloseCornerbot();
 }
@@ -431,7 +415,7 @@ TEST_F(EndToEndTest, RecordOfACoveredCellNamesTheCellAndTheWindow) {
     const std::string end = WaitForEndLine(record);
     EXPECT_TRUE(end.starts_with("run 1 ended: covered: cell 10 10: the window at ")) << end;
     EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
-    const ReplayOutcome replay = ReplayBeside(record);
+    const ReplayOutcome replay = ReplayRecordFile(record);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
     CloseCornerbot();
 }

@@ -19,22 +19,9 @@ namespace {
 // its capture beside it.
 const std::filesystem::path Records = CORNERBOT_RECORDS_DIR;
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
-}
-
 ReplayOutcome ReplayFile(const std::filesystem::path& record) {
-    const std::optional<std::string> text = ReadFile(record);
-    EXPECT_TRUE(text) << record;
-    return ReplayRecord(text.value_or(""), [&](std::string_view name) {
-        return ReadFile(record.parent_path() / std::string(name));
-    });
+    EXPECT_TRUE(ReadWholeFile(record)) << record;
+    return ReplayRecordFile(record);
 }
 
 std::string LastLine(const std::string& text) {
@@ -60,7 +47,7 @@ TEST_P(KeptRecordTest, ReplaysClean) {
     const ReplayOutcome outcome = ReplayFile(Records / GetParam().file);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("as cornerbot read it:"), std::string::npos) << outcome.output;
-    EXPECT_TRUE(LastLine(ReadFile(Records / GetParam().file).value_or("\r\n\r\n"))
+    EXPECT_TRUE(LastLine(ReadWholeFile(Records / GetParam().file).value_or("\r\n\r\n"))
                     .starts_with(GetParam().endLineStart));
 }
 
@@ -75,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Records,
 class ReplayInputTest : public ::testing::Test {
 protected:
     ReplayInputTest()
-        : record(ReadFile(Records / "game-over" / "last-run.txt").value_or("")),
-          capture(ReadFile(Records / "game-over" / "last-capture.bmp").value_or("")) {}
+        : record(ReadWholeFile(Records / "game-over" / "last-run.txt").value_or("")),
+          capture(ReadWholeFile(Records / "game-over" / "last-capture.bmp").value_or("")) {}
 
     ReplayOutcome Replay(const std::string& text, const std::optional<std::string>& beside) const {
         return ReplayRecord(

@@ -19,21 +19,12 @@
 
 #include "app/command_line_win.h"
 #include "platform/record_file_win.h"
+#include "tools/replay_record/replay.h"
 #include "win32/handles_win.h"
 #include "win32/wine_win.h"
 
 namespace cornerbot {
 namespace {
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
-}
 
 // A folder of the case's own, with spaces and Chinese in its name.
 class RecordFileTest : public ::testing::Test {
@@ -59,18 +50,18 @@ TEST_F(RecordFileTest, WritesThroughCutsAndWritesTheCaptureBeside) {
     EXPECT_EQ(file.CaptureName(), "最后 run.bmp");
     ASSERT_TRUE(file.Start());
     EXPECT_TRUE(file.Append("cornerbot record 1\r\n"));
-    EXPECT_EQ(ReadFile(record), "cornerbot record 1\r\n");
+    EXPECT_EQ(ReadWholeFile(record), "cornerbot record 1\r\n");
     EXPECT_TRUE(file.Append("turn 1\r\nturn 2\r\n"));
     EXPECT_TRUE(file.CutTo(28));
     EXPECT_TRUE(file.Append("left out\r\n"));
-    EXPECT_EQ(ReadFile(record), "cornerbot record 1\r\nturn 1\r\nleft out\r\n");
+    EXPECT_EQ(ReadWholeFile(record), "cornerbot record 1\r\nturn 1\r\nleft out\r\n");
     EXPECT_TRUE(file.WriteCapture(std::string("BM\0\x01", 4)));
-    EXPECT_EQ(ReadFile(capture), std::string("BM\0\x01", 4));
+    EXPECT_EQ(ReadWholeFile(capture), std::string("BM\0\x01", 4));
     file.Finish();
 
     // The next run's record replaces this one's, and its capture goes.
     ASSERT_TRUE(file.Start());
-    EXPECT_EQ(ReadFile(record), "");
+    EXPECT_EQ(ReadWholeFile(record), "");
     EXPECT_FALSE(std::filesystem::exists(capture));
     file.Finish();
 }

@@ -5,41 +5,18 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <utility>
 
 #include "tools/replay_record/replay.h"
 
 namespace {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
-}
-
 int Replay(const std::filesystem::path& recordPath) {
-    const std::optional<std::string> record = ReadFile(recordPath);
-    if (!record) {
+    if (!cornerbot::ReadWholeFile(recordPath)) {
         std::cerr << recordPath.string() << ": cannot be read\n";
         return 2;
     }
-    const cornerbot::ReplayOutcome outcome =
-        cornerbot::ReplayRecord(*record, [&](std::string_view name) -> std::optional<std::string> {
-            // A name with a folder in it is not one the record writes.
-            if (name.find_first_of("/\\") != std::string_view::npos) {
-                return std::nullopt;
-            }
-            return ReadFile(recordPath.parent_path() / std::string(name));
-        });
+    const cornerbot::ReplayOutcome outcome = cornerbot::ReplayRecordFile(recordPath);
     (outcome.exitCode == 2 ? std::cerr : std::cout) << outcome.output;
     return outcome.exitCode;
 }

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstddef>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "play/bitmap_file.h"
@@ -428,6 +431,28 @@ private:
 
 ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& readBeside) {
     return Replayer(readBeside).Run(record);
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
+}
+
+ReplayOutcome ReplayRecordFile(const std::filesystem::path& record) {
+    return ReplayRecord(
+        ReadWholeFile(record).value_or(""), [&](std::string_view name) -> std::optional<std::string> {
+            // A name with a folder in it is not one the record writes.
+            if (name.find_first_of("/\\") != std::string_view::npos) {
+                return std::nullopt;
+            }
+            return ReadWholeFile(record.parent_path() /
+                                 std::filesystem::path(std::u8string(name.begin(), name.end())));
+        });
 }
 
 }  // namespace cornerbot
