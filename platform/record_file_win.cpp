@@ -109,6 +109,11 @@ RecordPaths RecordPathsFor(std::wstring path) {
         capture.resize(dot);
     }
     capture += L".bmp";
+    // A record named *.bmp would be its own capture: the run would delete
+    // the file it is asked to write, which may be a picture of the user's.
+    if (CompareStringOrdinal(capture.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        capture = path + L".bmp";
+    }
     return {std::move(path), std::move(capture)};
 }
 

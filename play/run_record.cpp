@@ -123,6 +123,7 @@ void RunRecord::RunBegan(int depth) {
         startedAt_ = clock_();
         turn_ = 0;
         lastCapture_.reset();
+        stoppedBy_.clear();
         size_ = 0;
         inHead_ = true;
         previous_.clear();
@@ -231,8 +232,16 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
             Line("capture file none");
         }
     }
-    Line("run " + std::to_string(depth) +
-         " ended: " + EndText(end, [this](WindowHandle window) { return ClassOf(window); }));
+    const std::string ended = "run " + std::to_string(depth) + " ended: " +
+                              EndText(end, [this](WindowHandle window) { return ClassOf(window); });
+    if (end.kind == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
+        Line(ended + " (" + stoppedBy_ + ")");
+        return;
+    }
+    if (StopsPlay(end.kind) && stoppedBy_.empty()) {
+        stoppedBy_ = ended;
+    }
+    Line(ended);
 }
 
 void RunRecord::Line(std::string_view text) {

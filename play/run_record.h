@@ -105,6 +105,9 @@ private:
     std::int64_t startedAt_ = 0;
     int turn_ = 0;
     std::optional<CaptureImage> lastCapture_;
+    // The end line of the run that stopped play, for the runs it stopped:
+    // the outermost run's end line is the record's last, and says why.
+    std::string stoppedBy_;
 
     // The record's size, and while it keeps to its head (its start), true.
     std::uint64_t size_ = 0;

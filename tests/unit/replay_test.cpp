@@ -175,9 +175,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "the capture last-capture.bmp is missing beside the record"},
         BadInput{"LineAfterTheEnd", [](const std::string& r) { return r + "turn 9 depth 1 at 5 ms\r\n"; },
                  true, "turn 9", "out of order: a line after the run's end"},
+        BadInput{"LineEndsInLfAlone",
+                 [](const std::string& r) {
+                     std::string lf;
+                     for (const char c : r) {
+                         if (c != '\r') {
+                             lf += c;
+                         }
+                     }
+                     return lf;
+                 },
+                 true, "cornerbot record", "the line ends in LF alone, where a record's lines end in CR LF"},
+        BadInput{"LineEndsInCrAlone",
+                 [](const std::string& r) {
+                     std::string cr;
+                     for (const char c : r) {
+                         if (c != '\n') {
+                             cr += c;
+                         }
+                     }
+                     return cr;
+                 },
+                 true, "cornerbot record", "the line ends in CR alone, where a record's lines end in CR LF"},
         BadInput{"UnknownLine", [](const std::string& r) { return Replaced(r, "move ", "mvoe "); }, true,
                  "mvoe", "not a line of a record: \"mvoe 6 3 10 6\""}),
     [](const ::testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
+
+// Notepad may save the record again with a mark of UTF-8 in front: it still
+// replays, and the replay says how the run ended.
+TEST_F(ReplayInputTest, RecordMarkedAsUtf8ReplaysAndSaysHowTheRunEnded) {
+    ASSERT_FALSE(record.empty());
+    const ReplayOutcome outcome = Replay("\xEF\xBB\xBF" + record, capture);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("\nrun 1 ended: board not full: cell 1 1 is A0A0A0: no tile kind\n"),
+              std::string::npos)
+        << outcome.output;
+}
 
 // Whatever the point a record is cut at, the replay says so; it never
 // crashes, and never takes what is left for a whole record.

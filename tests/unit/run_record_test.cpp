@@ -242,6 +242,20 @@ TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
 
+// A run nested at the first message point stops play: the outer run's end
+// line, the record's last, says which run stopped it and why.
+TEST_F(RecordedRun, RunStoppedByANestedOneNamesTheStopInItsEndLine) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] {
+        platform.game->answer = TAnswer::NoAnswer;
+        loop.Play();
+    });
+    loop.Play();
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: stopped by another run (run 2 ended: not answering)");
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
 TEST_F(RecordedRun, EachOutermostRunReplacesTheRecordBefore) {
     ShowGame(Home, Block46);
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });

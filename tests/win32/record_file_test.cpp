@@ -99,6 +99,9 @@ TEST(RecordPathsTest, CaptureHasTheRecordsNameAndBmp) {
         {L"C:\\x.y\\run", L"C:\\x.y\\run.bmp"},
         {L"run.log.txt", L"run.log.bmp"},
         {L"D:\\记录\\最后", L"D:\\记录\\最后.bmp"},
+        // Never the record itself, whatever the case of its extension.
+        {L"C:\\pic.bmp", L"C:\\pic.bmp.bmp"},
+        {L"C:\\Pic.BMP", L"C:\\Pic.BMP.bmp"},
     };
     for (const auto& [record, capture] : cases) {
         const RecordPaths paths = RecordPathsFor(record);

@@ -112,6 +112,7 @@ public:
             output += "the board of turn " + std::to_string(lastBoardTurn_) + ", as cornerbot read it:\n" +
                       KindsText(*lastBoard_);
         }
+        output += std::string(lines_[endLineIndex_]) + '\n';
         output += std::to_string(turns_) + " turns replayed, " + std::to_string(differenceCount_) +
                   (differenceCount_ == 1 ? " difference\n" : " differences\n");
         return {differenceCount_ == 0 ? 0 : 1, output};
@@ -123,10 +124,24 @@ private:
     };
 
     void Read(std::string_view record) {
-        std::size_t at = 0;
+        // Saved again by an editor that marks its UTF-8.
+        std::size_t at = StartsWith(record, "\xEF\xBB\xBF") ? 3 : 0;
         while (at < record.size()) {
             const std::size_t end = record.find("\r\n", at);
+            const std::size_t lineFeed = record.find('\n', at);
             ++lineNumber_;
+            // A copy whose line ends an editor or a checkout changed is whole,
+            // not cut short: say what it has instead.
+            if (lineFeed != std::string_view::npos && lineFeed < end &&
+                (lineFeed == at || record[lineFeed - 1] != '\r')) {
+                throw BadRecord(lineNumber_,
+                                "the line ends in LF alone, where a record's lines end in CR LF");
+            }
+            // A CR as the last byte is a cut between the CR and its LF.
+            if (end == std::string_view::npos && record.find('\r', at) < record.size() - 1) {
+                throw BadRecord(lineNumber_,
+                                "the line ends in CR alone, where a record's lines end in CR LF");
+            }
             if (end == std::string_view::npos) {
                 throw BadRecord(lineNumber_, "cut short: the line has no end (CR LF)");
             }
@@ -258,6 +273,7 @@ private:
         }
         runs_.pop_back();
         ended_ = runs_.empty();
+        endLineIndex_ = lineNumber_ - 1;
     }
 
     void ReadTurnLine(const std::vector<std::string_view>& words) {
@@ -416,6 +432,8 @@ private:
     std::vector<RunState> runs_;
     bool depthKnown_ = true;
     bool ended_ = false;
+    // The outermost run's end line, once read.
+    std::size_t endLineIndex_ = 0;
     int expectedTurn_ = 1;
     int turns_ = 0;
     std::optional<BoardColors> colors_;
@@ -434,6 +452,11 @@ ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& read
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    // A folder opens as a stream that reads nothing, as an empty file would.
+    std::error_code notThere;
+    if (!std::filesystem::is_regular_file(path, notThere)) {
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
