@@ -25,6 +25,7 @@
 
 #include "play/bitmap_file.h"
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
 #include "tools/replay_record/replay.h"
@@ -54,60 +55,6 @@ constexpr int GameTop = 60;
 constexpr char NoRectangleBoard[] =
     "1111424443\n3124413433\n3222311122\n4244224313\n2241423221\n"
     "3224141324\n3433242413\n4213112423\n1343332433\n1122434134\n";
-
-struct Point {
-    int x, y;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct GameClick {
-    Point screen;
-    int column = 0;  // 0: off the board
-    int row = 0;
-};
-
-struct GameMove {
-    std::string rect;  // "L T R B", as cornerbot logs it
-};
-
-struct GameLog {
-    std::vector<GameClick> clicks;
-    std::vector<GameMove> moves;
-    bool over = false;
-};
-
-GameLog ParseGameLog(const std::vector<std::string>& lines) {
-    GameLog log;
-    for (const std::string& line : lines) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "click") {
-            GameClick click;
-            std::string column;
-            fields >> click.screen.x >> click.screen.y >> column;
-            if (column != "off") {
-                click.column = std::stoi(column);
-                fields >> click.row;
-            }
-            log.clicks.push_back(click);
-        } else if (kind == "move") {
-            int left, top, right, bottom;
-            fields >> left >> top >> right >> bottom;
-            log.moves.push_back({std::to_string(left) + " " + std::to_string(top) + " " +
-                                 std::to_string(right) + " " + std::to_string(bottom)});
-        } else if (kind == "over") {
-            log.over = true;
-        }
-    }
-    return log;
-}
-
-// The screen point of cell (column, row) of a game window whose outer
-// top-left corner is at origin.
-Point CellPoint(Point origin, int column, int row) {
-    return {origin.x + 31 + 28 * (column - 1), origin.y + 79 + 28 * (row - 1)};
-}
 
 // A topmost window of the test's own process that appears over the game, as
 // a notification or a chat window would, and counts the clicks it gets.

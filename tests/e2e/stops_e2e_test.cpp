@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
 #include "vision/board.h"
@@ -41,54 +42,6 @@ constexpr Milliseconds StopAfterReplays = 20s;
 
 // Runs out of rectangles after three moves: the fourth turn's board has none.
 constexpr wchar_t RunsOutOfRectangles[] = L"--seed 1703";
-
-struct Point {
-    int x, y;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct GameClick {
-    Point screen;
-    int column = 0;  // 0: off the board
-    int row = 0;
-};
-
-struct GameLog {
-    std::vector<GameClick> clicks;
-    std::vector<std::wstring> moves;  // "L T R B", as cornerbot logs it
-    // clicks.size() when each move was logged.
-    std::vector<std::size_t> clicksBeforeMove;
-};
-
-GameLog ParseGameLog(const std::vector<std::string>& lines) {
-    GameLog log;
-    for (const std::string& line : lines) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "click") {
-            GameClick click;
-            std::string column;
-            fields >> click.screen.x >> click.screen.y >> column;
-            if (column != "off") {
-                click.column = std::stoi(column);
-                fields >> click.row;
-            }
-            log.clicks.push_back(click);
-        } else if (kind == "move") {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            fields >> left >> top >> right >> bottom;
-            log.moves.push_back(std::to_wstring(left) + L" " + std::to_wstring(top) + L" " +
-                                std::to_wstring(right) + L" " + std::to_wstring(bottom));
-            log.clicksBeforeMove.push_back(log.clicks.size());
-        }
-    }
-    return log;
-}
-
-Point CellPoint(Point origin, int column, int row) {
-    return {origin.x + FirstCellX + CellPitch * (column - 1), origin.y + FirstCellY + CellPitch * (row - 1)};
-}
 
 // Whether the click landed on one of the four corners of move ("L T R B").
 bool OnACornerOf(const std::wstring& move, const GameClick& click, Point origin) {
@@ -309,10 +262,10 @@ TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
 
     const GameLog log = ReadGameLog();
     ASSERT_FALSE(log.moves.empty());
-    const std::size_t afterLastMove = log.clicksBeforeMove.back();
+    const std::size_t afterLastMove = log.moves.back().clicksBefore;
     EXPECT_LE(log.clicks.size() - afterLastMove, 8u) << "more than two moves without effect";
     for (std::size_t i = afterLastMove; i < log.clicks.size(); ++i) {
-        EXPECT_TRUE(OnACornerOf(log.moves.back(), log.clicks[i], origin)) << "click " << i;
+        EXPECT_TRUE(OnACornerOf(Utf8ToWide(log.moves.back().rect), log.clicks[i], origin)) << "click " << i;
     }
 }
 
@@ -341,7 +294,11 @@ TEST_F(StopsEndToEndTest, WindowOffTheScreenOnlyWhereNoCellLiesPlays) {
     const std::vector<std::wstring> moves = LoggedMoves();
     CloseCornerbot();
     const GameLog log = ReadGameLog();
-    ASSERT_EQ(log.moves, moves);
+    std::vector<std::wstring> gameMoves;
+    for (const GameMove& move : log.moves) {
+        gameMoves.push_back(Utf8ToWide(move.rect));
+    }
+    ASSERT_EQ(gameMoves, moves);
     ASSERT_EQ(log.clicks.size(), 4 * moves.size());
     for (std::size_t i = 0; i < log.clicks.size(); ++i) {
         EXPECT_TRUE(OnACornerOf(moves[i / 4], log.clicks[i], origin)) << "click " << i;

@@ -1,0 +1,75 @@
+// The practice game's log as the end-to-end tests read it: the clicks that
+// reached the game, where they landed, and the moves they made. The log is
+// the witness of what arrived, whatever cornerbot says it did.
+#pragma once
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vision/board.h"
+
+namespace cornerbot::test {
+
+struct Point {
+    int x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct GameClick {
+    Point screen;
+    int column = 0;  // 0: off the board
+    int row = 0;
+};
+
+struct GameMove {
+    std::string rect;  // "L T R B", as cornerbot logs it
+    // How many clicks the log held when the move was made.
+    std::size_t clicksBefore = 0;
+};
+
+struct GameLog {
+    std::vector<GameClick> clicks;
+    std::vector<GameMove> moves;
+    bool over = false;
+};
+
+inline GameLog ParseGameLog(const std::vector<std::string>& lines) {
+    GameLog log;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "click") {
+            GameClick click;
+            std::string column;
+            fields >> click.screen.x >> click.screen.y >> column;
+            if (column != "off") {
+                click.column = std::stoi(column);
+                fields >> click.row;
+            }
+            log.clicks.push_back(click);
+        } else if (kind == "move") {
+            int left = 0;
+            int top = 0;
+            int right = 0;
+            int bottom = 0;
+            fields >> left >> top >> right >> bottom;
+            log.moves.push_back({std::to_string(left) + " " + std::to_string(top) + " " +
+                                     std::to_string(right) + " " + std::to_string(bottom),
+                                 log.clicks.size()});
+        } else if (kind == "over") {
+            log.over = true;
+        }
+    }
+    return log;
+}
+
+// The screen point of cell (column, row) of a game window whose outer
+// top-left corner is at origin.
+inline Point CellPoint(Point origin, int column, int row) {
+    return {origin.x + FirstCellX + CellPitch * (column - 1), origin.y + FirstCellY + CellPitch * (row - 1)};
+}
+
+}  // namespace cornerbot::test
