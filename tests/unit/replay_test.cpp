@@ -97,6 +97,13 @@ std::size_t LineOf(const std::string& text, std::string_view start) {
     return line;
 }
 
+// text with every byte c taken out, as an editor that changed the line ends
+// leaves it.
+std::string Without(std::string text, char c) {
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
+    return text;
+}
+
 std::size_t LinesIn(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -175,28 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "the capture last-capture.bmp is missing beside the record"},
         BadInput{"LineAfterTheEnd", [](const std::string& r) { return r + "turn 9 depth 1 at 5 ms\r\n"; },
                  true, "turn 9", "out of order: a line after the run's end"},
-        BadInput{"LineEndsInLfAlone",
-                 [](const std::string& r) {
-                     std::string lf;
-                     for (const char c : r) {
-                         if (c != '\r') {
-                             lf += c;
-                         }
-                     }
-                     return lf;
-                 },
-                 true, "cornerbot record", "the line ends in LF alone, where a record's lines end in CR LF"},
-        BadInput{"LineEndsInCrAlone",
-                 [](const std::string& r) {
-                     std::string cr;
-                     for (const char c : r) {
-                         if (c != '\n') {
-                             cr += c;
-                         }
-                     }
-                     return cr;
-                 },
-                 true, "cornerbot record", "the line ends in CR alone, where a record's lines end in CR LF"},
+        BadInput{"LineEndsInLfAlone", [](const std::string& r) { return Without(r, '\r'); }, true,
+                 "cornerbot record", "the line ends in LF alone, where a record's lines end in CR LF"},
+        BadInput{"LineEndsInCrAlone", [](const std::string& r) { return Without(r, '\n'); }, true,
+                 "cornerbot record", "the line ends in CR alone, where a record's lines end in CR LF"},
         BadInput{"UnknownLine", [](const std::string& r) { return Replaced(r, "move ", "mvoe "); }, true,
                  "mvoe", "not a line of a record: \"mvoe 6 3 10 6\""}),
     [](const ::testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
