@@ -190,9 +190,5 @@ TEST_F(PlayLoopTest, MendedGameWindowGoneBeforeMeasureEndsRunWithMessage) {
     EXPECT_FALSE(loop.Running());
 }
 
-// What makes a stop, and where: the action runs at the occurrence-th such
-// moment. The run plays Block46 at Home: clicks 1 to 4 of the first move,
-// then those of the second, which compares the cursor from its first click
-
 }  // namespace
 }  // namespace cornerbot

@@ -10,6 +10,9 @@ namespace {
 
 using namespace testing;
 
+// What makes a stop, and where: the action runs at the occurrence-th such
+// moment. The run plays Block46 at Home: clicks 1 to 4 of the first move,
+// then those of the second, which compares the cursor from its first click
 // on.
 struct StopCase {
     const char* name;

@@ -1,4 +1,5 @@
-// Runs of the play loop: moves, nested runs, platform failures, first captures.
+// Runs of the play loop: the clicks of a move, a window moved between turns,
+// runs nested at a message point, a close asked for during a run.
 
 #include <gtest/gtest.h>
 
