@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine the way cornerbot's tests and demo need it:
 #
-#   tools/wine-run.sh [--own-screen] PREFIX PROGRAM.exe [ARGUMENTS...]
+#   tools/wine-run.sh [--own-screen | --copy-of] PREFIX PROGRAM.exe [ARGUMENTS...]
 #   tools/wine-run.sh PREFIX              only makes the prefix, when it is new
 #
 # PREFIX is a private Wine prefix, made on first use, so nothing of the user's
@@ -17,6 +17,9 @@
 # prefix), the program runs on a private Xvfb screen of 1600 × 1000,
 # which nothing shows (standard error says which, and how to stop the
 # program), and the prefix's Wine processes are ended before that screen goes.
+# --copy-of: the program runs on a screen of its own in a copy of PREFIX made
+# for it alone (beside PREFIX, in PREFIX-copies/, 0.3 s to copy, removed when
+# the program ends), so that any number of such programs run side by side.
 # All Wine programs of one prefix must talk to one X server, so whoever runs
 # several at once (tools/test.sh, the demo) gives them one DISPLAY.
 # The program's exit code is this script's exit code; its standard output and
@@ -30,12 +33,13 @@
 set -euo pipefail
 
 own_screen=false
-if [ "${1:-}" = --own-screen ]; then
-    own_screen=true
-    shift
-fi
+copy=false
+case ${1:-} in
+    --own-screen) own_screen=true; shift ;;
+    --copy-of) own_screen=true; copy=true; shift ;;
+esac
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--own-screen] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
+    echo "usage: $0 [--own-screen | --copy-of] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
     exit 2
 fi
 prefix=$(realpath -m "$1")
@@ -93,6 +97,14 @@ flock 9
 if [ ! -e "$prefix/.cornerbot-ready" ]; then
     setup_prefix
 fi
+copy_folder=
+if $copy && [ $# -gt 0 ]; then
+    mkdir -p "$prefix-copies"
+    copy_folder=$(mktemp -d "$prefix-copies/XXXXXX")
+    trap 'rm -rf "$copy_folder"; exit 130' INT TERM
+    cp -a --reflink=auto "$prefix/." "$copy_folder/"
+    export WINEPREFIX="$copy_folder"
+fi
 flock -u 9
 exec 9>&-
 [ $# -eq 0 ] && exit 0
@@ -116,7 +128,7 @@ private_screen_ends() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
 }
-trap 'private_screen_ends; rm -f "$output" "$errors"' EXIT
+trap 'private_screen_ends; rm -rf "$output" "$errors" ${copy_folder:+"$copy_folder"}' EXIT
 trap 'exit 130' INT TERM
 program_name=$(basename "$1")
 
