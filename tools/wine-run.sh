@@ -18,8 +18,12 @@
 # which nothing shows (standard error says which, and how to stop the
 # program), and the prefix's Wine processes are ended before that screen goes.
 # --copy-of: the program runs on a screen of its own in a copy of PREFIX made
-# for it alone (beside PREFIX, in PREFIX-copies/, 0.3 s to copy, removed when
-# the program ends), so that any number of such programs run side by side.
+# for it alone (beside PREFIX, in PREFIX-copies/, removed when the program
+# ends), so that any number of such programs run side by side. Its program
+# libraries and fonts, which Wine only reads, are hard links to PREFIX's (30
+# MB of its 700 MB are the copy's own: the registry, the .ini files, the
+# user's folders). A prefix made by another install of Wine is made again,
+# so that no copy updates the files it shares.
 # All Wine programs of one prefix must talk to one X server, so whoever runs
 # several at once (tools/test.sh, the demo) gives them one DISPLAY.
 # The program's exit code is this script's exit code; its standard output and
@@ -86,15 +90,21 @@ setup_prefix() {
     setup_step=$!
     wait "$setup_step"
     setup_step=
-    touch "$prefix/.cornerbot-ready"
+    wine_stamp >"$prefix/.cornerbot-ready"
     trap - INT TERM
+}
+
+# Which install of Wine made a prefix: Wine updates a prefix whose stamp of
+# its setup file differs.
+wine_stamp() {
+    stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true
 }
 
 # Tests may run in parallel: one of them makes the prefix, the others wait.
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-if [ ! -e "$prefix/.cornerbot-ready" ]; then
+if [ ! -e "$prefix/.cornerbot-ready" ] || [ "$(cat "$prefix/.cornerbot-ready")" != "$(wine_stamp)" ]; then
     setup_prefix
 fi
 copy_folder=
@@ -102,7 +112,11 @@ if $copy && [ $# -gt 0 ]; then
     mkdir -p "$prefix-copies"
     copy_folder=$(mktemp -d "$prefix-copies/XXXXXX")
     trap 'rm -rf "$copy_folder"; exit 130' INT TERM
-    cp -a --reflink=auto "$prefix/." "$copy_folder/"
+    cp -al "$prefix/." "$copy_folder/"
+    find "$copy_folder" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+        -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' \
+        -o -iname '*.ttf' -o -iname '*.ttc' \) \
+        -exec sh -c 'for file; do cp -p "$file" "$file.own" && mv "$file.own" "$file"; done' sh {} +
     export WINEPREFIX="$copy_folder"
 fi
 flock -u 9
