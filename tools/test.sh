@@ -295,7 +295,7 @@ end_pipelines() {
 stopped() {
     local file name
     say ""
-    say "STOPPED after $SECONDS s by a signal; the steps at work then (their logs in $logs/):"
+    say "STOPPED by $1 after $SECONDS s; the steps at work then (their logs in $logs/):"
     for file in "$logs"/running/*; do
         [ -e "$file" ] || continue
         name=$(cat "$file")
@@ -304,7 +304,8 @@ stopped() {
     exit 130
 }
 trap end_pipelines EXIT
-trap stopped INT TERM
+trap 'stopped Ctrl-C' INT
+trap 'stopped "a signal to end (TERM)"' TERM
 set -m
 windows &
 pipelines+=($!)
