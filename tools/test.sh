@@ -255,6 +255,8 @@ windows() {
 # built in a tree of this script's own, with warnings as errors.
 native() {
     local preset=$1 tree=$trees/$1
+    # The Windows build's clang-tidy waits for this mark: however this ends.
+    trap 'touch "$logs/$preset-configured"' EXIT
     renice -n 5 -p "$BASHPID" >/dev/null
     local configured=true
     step "$preset: configure" cmake --preset "$preset" -B "$tree" -DCORNERBOT_WERROR=ON || configured=false

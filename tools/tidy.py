@@ -21,8 +21,11 @@ build is checked once.
 
 --light-tests: the files in tests/ are checked without the Clang static
 analyser (clang-analyzer-*), whose path-by-path search through GoogleTest's
-macros costs most of their time and has found nothing there that a test would
-not show; the product's code keeps every check.
+macros takes three quarters of their time. What it looks for (a null
+dereference, a use after free) in a test is what the test's own run shows:
+the native tests run whole under AddressSanitizer and
+UndefinedBehaviorSanitizer, and a Windows test that does it crashes. The
+product's code keeps every check.
 
 -j N: N clang-tidy processes at once (default: every core). A line for each
 file as it is done ("12 of 80 files"), its findings in full, and a summary at
