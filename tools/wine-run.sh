@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine the way cornerbot's tests and demo need it:
 #
-#   tools/wine-run.sh [--own-screen | --copy-of] PREFIX PROGRAM.exe [ARGUMENTS...]
+#   tools/wine-run.sh [--copy-of] PREFIX PROGRAM.exe [ARGUMENTS...]
 #   tools/wine-run.sh PREFIX              only makes the prefix, when it is new
 #
 # PREFIX is a private Wine prefix, made on first use, so nothing of the user's
@@ -12,14 +12,13 @@
 #     for a window manager that is not there.
 #   - a Chinese font is linked behind the UI fonts, so "找不到！" renders.
 #   - Wine's own fonts are in its Fonts folder.
-# With no DISPLAY, or with --own-screen whatever DISPLAY says (for a test
-# that has a prefix of its own, so that it runs beside the tests of another
-# prefix), the program runs on a private Xvfb screen of 1600 × 1000,
-# which nothing shows (standard error says which, and how to stop the
-# program), and the prefix's Wine processes are ended before that screen goes.
-# --copy-of: the program runs on a screen of its own in a copy of PREFIX made
-# for it alone (beside PREFIX, in PREFIX-copies/, removed when the program
-# ends), so that any number of such programs run side by side. Its program
+# With no DISPLAY, or with --copy-of whatever DISPLAY says, the program runs
+# on a private Xvfb screen of 1600 × 1000, which nothing shows (standard error
+# says which, and how to stop the program), and the prefix's Wine processes
+# are ended before that screen goes.
+# --copy-of: the program runs in a copy of PREFIX made for it alone (beside
+# PREFIX, in PREFIX-copies/, removed when the program ends), on a screen of
+# its own, so that any number of such programs run side by side. Its program
 # libraries and fonts, which Wine only reads, are hard links to PREFIX's (30
 # MB of its 700 MB are the copy's own: the registry, the .ini files, the
 # user's folders). A prefix made by another install of Wine is made again,
@@ -38,12 +37,13 @@ set -euo pipefail
 
 own_screen=false
 copy=false
-case ${1:-} in
-    --own-screen) own_screen=true; shift ;;
-    --copy-of) own_screen=true; copy=true; shift ;;
-esac
+if [ "${1:-}" = --copy-of ]; then
+    own_screen=true
+    copy=true
+    shift
+fi
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--own-screen | --copy-of] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
+    echo "usage: $0 [--copy-of] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
     exit 2
 fi
 prefix=$(realpath -m "$1")
