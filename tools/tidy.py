@@ -52,7 +52,7 @@ LIGHT_CHECKS = "-clang-analyzer-*"
 def parse_arguments():
     parser = argparse.ArgumentParser(description="clang-tidy over a build tree, with a cache of its findings")
     parser.add_argument("build")
-    parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("-j", "--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--except", dest="other", action="append", default=[])
     parser.add_argument("--light-tests", action="store_true")
     parser.add_argument("--extra-arg", action="append", default=[])
