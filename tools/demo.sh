@@ -12,7 +12,10 @@
 # Leaves in out/demo/, which each run empties first: a PNG screenshot of the
 # two windows after every move, demo.gif made of them, the game's log,
 # Wine's output and Xvfb's, and cornerbot's record of the run with its last
-# capture (last-run.txt, last-capture.bmp), whose end line it prints. Ctrl-C
+# capture (last-run.txt, last-capture.bmp), whose end line it prints (and,
+# after a game played to its end, that this end line is how such a game
+# ends), and message-box.txt, the text of a message box cornerbot showed, if
+# it showed one. Ctrl-C
 # stops it and keeps what was made so far. Exit code 0 when every move was
 # played, 1 when cornerbot stopped on a message box (its text is printed), a
 # program ended or the game stalled, 130 on Ctrl-C.
@@ -79,7 +82,7 @@ with_progress() {
 }
 
 say "Building the Windows programs (cmake --build --preset windows):"
-tools/install-deps.sh
+tools/install-deps.sh --no-actionlint
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target cornerbot practice_game press_go watch_boxes
 build_seconds=$SECONDS
@@ -277,6 +280,9 @@ if [ -n "$end_line" ]; then
     folder=$(dirname "$ended_record")
     [ -e "$folder/last-capture.bmp" ] && cp "$folder/last-capture.bmp" "$out/last-capture.bmp"
     say "The record's end line: $end_line"
+    if $over && [[ $end_line == "run 1 ended: board not full: "* ]]; then
+        say "    (how a game that is over ends, not an error: the board left is no full board of tiles)"
+    fi
     say "Record:       $out/last-run.txt"
     [ -e "$out/last-capture.bmp" ] && say "Capture:      $out/last-capture.bmp"
 else

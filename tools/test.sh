@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Every check and test:
 #
-#   tools/test.sh [-j N]      N: how many jobs at once (default: every core)
+#   tools/test.sh [-j N] [-l LOAD]
+#
+# -j N: each step runs N jobs at once (default: every core): ninja's compiles,
+# ctest's tests, clang-tidy's files. The four builds go on side by side and
+# ninja 1.11 has no job server to share between them, so together they may run
+# more. -l LOAD: no step starts a further compile or test while the machine's
+# load is LOAD or more (none unless given).
 #
 # Installs what is missing; checks the formatting of every C++ source, that
 # every include points down the floors (tools/check-includes.sh) and lints the
 # GitHub workflows with actionlint (tools/lint-workflows.cjs); configures,
 # builds and tests the native build with GCC and with Clang, the GCC build
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# cross build under Wine, each with warnings as errors; runs clang-tidy over
-# the portable code and, with the mingw-w64 target, over every source of the
-# Windows build; and checks that every test has a timeout and a name that
-# stays the same from build to build.
+# cross build under Wine, each with warnings as errors; runs clang-tidy
+# (tools/tidy.py) over the portable code with the native Clang build, and,
+# with the mingw-w64 target, over the sources only the Windows build has (the
+# test files without the static analyser, the product's code with every
+# check), reusing a file's findings while nothing it depends on has changed
+# (kept in build/test/PRESET/tidy-cache/); and checks that every test has a
+# timeout and a name that stays the same from build to build.
 #
 # Its build trees are its own, build/test/PRESET, apart from the ones a
 # developer makes by hand (build/PRESET) and the demo's, so that neither is
@@ -19,12 +28,15 @@
 # to a log in build/test/logs/. The screen gets a line for each step and for
 # each test as it ends (in the native builds, whose hundreds of cases take
 # milliseconds each, for those that fail or take a second or more, and a
-# count every 100), a line for each build (its tests and seconds), and at the
-# end the output of every failed step and test in full.
+# count every 100), a line every 30 s from a step still at work, a line for
+# each build (its tests and seconds), and at the end the output of every
+# failed step and test in full. Ctrl-C says which steps it stopped.
 #
 # The four builds, each followed by its tests, go on side by side: the
-# Windows tests spend most of their time waiting for windows, one at a time on
-# one screen, while the native builds build and test.
+# Windows tests spend most of their time waiting for windows (those that
+# share the one screen one at a time, each end-to-end case in a Wine prefix
+# and on a screen of its own, beside the others), while the native builds
+# build and test.
 #
 # A build that fails stops its own tests, not the others. A check or a test
 # run that fails stops nothing: the summary at the end names every one that
@@ -33,19 +45,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: tools/test.sh [-j N]"
-    echo "  -j N  run at most N jobs at once, compiler and tests (default: $(nproc), every core)"
+    echo "usage: tools/test.sh [-j N] [-l LOAD]"
+    echo "  -j N     each step runs N jobs at once: compiles, tests, clang-tidy's files (default: $(nproc), every core)."
+    echo "           The four builds and their tests go on side by side, and ninja 1.11 has no job server"
+    echo "           for them to share, so together they may run more than N."
+    echo "  -l LOAD  no compile or test starts while the machine's load is LOAD or more (default: no limit)"
 }
 jobs=$(nproc)
-jobs_given=false
+load=
 while [ $# -gt 0 ]; do
     case $1 in
-        -j | --jobs)
+        -j | --jobs | -l | --load)
             [ $# -ge 2 ] || { usage >&2; exit 2; }
-            jobs=$2
-            jobs_given=true
+            case $1 in -j | --jobs) jobs=$2 ;; *) load=$2 ;; esac
             shift 2 ;;
-        -j*) jobs=${1#-j}; jobs_given=true; shift ;;
+        -j*) jobs=${1#-j}; shift ;;
+        -l*) load=${1#-l}; shift ;;
         -h | --help) usage; exit 0 ;;
         *) echo "test.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
     esac
@@ -53,14 +68,14 @@ done
 case $jobs in
     '' | *[!0-9]* | 0*) echo "test.sh: -j needs a whole number from 1, not '$jobs'" >&2; exit 2 ;;
 esac
-# The builds and test runs go on side by side: with -j N given, none of them
-# starts a job while the machine's load is N or more, so that together they
-# keep to about N.
 load_limit=()
 ctest_load=()
-if [ "$jobs_given" = true ]; then
-    load_limit=(-l "$jobs")
-    ctest_load=(--test-load "$jobs")
+if [ -n "$load" ]; then
+    case $load in
+        *[!0-9]* | 0*) echo "test.sh: -l needs a whole number from 1, not '$load'" >&2; exit 2 ;;
+    esac
+    load_limit=(-l "$load")
+    ctest_load=(--test-load "$load")
 fi
 
 tools/install-deps.sh
@@ -68,7 +83,7 @@ tools/install-deps.sh
 trees=build/test
 logs=$trees/logs
 rm -rf "$logs"
-mkdir -p "$logs"
+mkdir -p "$logs/running"
 failures=$logs/failed.txt
 : >"$failures"
 echo "Logs: $logs/ (one a step); build trees: $trees/"
@@ -82,28 +97,38 @@ log_of() {
     printf '%s/%s.log' "$logs" "$(printf '%s' "$1" | tr -cs 'A-Za-z0-9' '-' | sed 's/^-//; s/-$//')"
 }
 
+# A step at work has a file in $logs/running/, which Ctrl-C lists.
+running_file() {
+    printf '%s/running/%s' "$logs" "$(basename "$(log_of "$1")" .log)"
+}
+
+# ticker NAME LOG: a line every 30 s, the log's last line, until it is ended.
+ticker() {
+    local name=$1 log=$2 waited=0 nap
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    while true; do
+        sleep 30 &
+        nap=$!
+        wait "$nap"
+        waited=$((waited + 30))
+        say "  ... $name: ${waited} s: $(tail -n 1 "$log" 2>/dev/null | cut -c 1-100)"
+    done
+}
+
 # Runs a command that writes only to its log, with a line every 30 s while
 # it lasts: the log's last line.
 with_progress() {
     local name=$1 log=$2
     shift 2
+    printf '%s\n' "$name" >"$(running_file "$name")"
     "$@" >"$log" 2>&1 &
     local pid=$!
-    (
-        trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-        waited=0
-        while true; do
-            sleep 30 &
-            nap=$!
-            wait "$nap"
-            waited=$((waited + 30))
-            say "  ... $name: ${waited} s: $(tail -n 1 "$log" | cut -c 1-100)"
-        done
-    ) &
-    local ticker=$! status=0
+    ticker "$name" "$log" &
+    local ticker_pid=$! status=0
     wait "$pid" || status=$?
-    kill "$ticker" 2>/dev/null || true
-    wait "$ticker" 2>/dev/null || true
+    kill "$ticker_pid" 2>/dev/null || true
+    wait "$ticker_pid" 2>/dev/null || true
+    rm -f "$(running_file "$name")"
     return "$status"
 }
 
@@ -127,10 +152,6 @@ step() {
 # check NAME COMMAND...: a step that stops nothing when it fails.
 check() {
     step "$@" || true
-}
-
-tidy() {
-    run-clang-tidy -p "$1" -j "$jobs" -quiet 2>&1 | { grep -v ' warnings generated\.$' || true; }
 }
 
 # Prints a line for each test of ctest's output as it ends: every test of a
@@ -162,10 +183,17 @@ run_tests() {
     local preset=$1 tree=$2 each=${3:-slow}
     local name="$preset: tests" log start=$SECONDS
     log=$(log_of "$name")
+    printf '%s\n' "$name" >"$(running_file "$name")"
+    : >"$log"
+    ticker "$name" "$log" &
+    local ticker_pid=$!
     set +e
     ctest --test-dir "$tree" --output-on-failure -j "$jobs" "${ctest_load[@]}" 2>&1 | tee "$log" | test_lines "$preset" "$each"
     local status=${PIPESTATUS[0]}
     set -e
+    kill "$ticker_pid" 2>/dev/null || true
+    wait "$ticker_pid" 2>/dev/null || true
+    rm -f "$(running_file "$name")"
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no tests ran")
     if [ "$status" -eq 0 ]; then
@@ -176,14 +204,6 @@ run_tests() {
     fi
 }
 
-# build PRESET: configures and builds the preset in a tree of this script's
-# own, with warnings as errors.
-build() {
-    local preset=$1 tree=$trees/$1
-    step "$preset: configure" cmake --preset "$preset" -B "$tree" -DCORNERBOT_WERROR=ON &&
-        step "$preset: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}"
-}
-
 # The Windows build and its tests. The tests open windows and move the mouse:
 # they get a screen of their own, whatever display the user has. One screen
 # for all of them: every Wine program of a prefix must talk to the same X
@@ -191,20 +211,28 @@ build() {
 windows() {
     local tree=$trees/windows
     step "windows: configure" cmake --preset windows -B "$tree" -DCORNERBOT_WERROR=ON || return 0
-    # The tree's Wine prefixes (the tests' command lines name them) are made
-    # while the build builds, not by the first tests.
+    # The tree's Wine prefixes are made while the build builds, not by the
+    # first tests.
     local prefix prefix_pids=()
     while read -r prefix; do
         tools/wine-run.sh "$prefix" >>"$logs/windows-wine-prefixes.log" 2>&1 &
         prefix_pids+=($!)
-    done < <(ctest --test-dir "$tree" --show-only=json-v1 |
-        jq -r '.tests[].command | if .[1] == "--own-screen" then .[2] else .[1] end' | sort -u)
+    done <"$tree/wine-prefixes.txt"
     step "windows: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}" || return 0
-    check "windows: test timeouts" tools/check-tests.sh "$tree"
-    # clang-tidy computes while the tests mostly wait for windows.
-    check "clang-tidy, Windows build" tools/tidy-windows.sh "$tree" &
-    local tidy_pid=$!
+    # The end-to-end cases are listed (each program once under Wine) when a
+    # ctest first reads the tree after the build: here, once the prefixes
+    # are made.
     wait "${prefix_pids[@]}" || true
+    check "windows: test timeouts" tools/check-tests.sh "$tree"
+    # clang-tidy computes while the tests mostly wait for windows. The
+    # portable files are the native Clang build's to check: once its
+    # configure has written which they are.
+    while [ ! -e "$logs/native-clang-configured" ]; do
+        sleep 1
+    done
+    check "clang-tidy, Windows build" \
+        tools/tidy-windows.sh -j "$jobs" "$tree" --except "$trees/native-clang" --light-tests &
+    local tidy_pid=$!
     exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$logs/xvfb.log")
     local xvfb_pid=$!
     local display_number
@@ -214,6 +242,8 @@ windows() {
         wait "$tidy_pid" || true
         return 0
     fi
+    # Copies of a prefix that a test stopped by force left behind.
+    rm -rf "$tree"/*-copies
     DISPLAY=":$display_number" run_tests windows "$tree" all
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -221,11 +251,18 @@ windows() {
 }
 
 # A native build and its tests, at a lower priority than the Windows build,
-# whose tests take longest and start only once it is built.
+# whose tests take longest and start only once it is built. Configured and
+# built in a tree of this script's own, with warnings as errors.
 native() {
     local preset=$1 tree=$trees/$1
+    # The Windows build's clang-tidy waits for this mark: however this ends.
+    trap 'touch "$logs/$preset-configured"' EXIT
     renice -n 5 -p "$BASHPID" >/dev/null
-    build "$preset" || return 0
+    local configured=true
+    step "$preset: configure" cmake --preset "$preset" -B "$tree" -DCORNERBOT_WERROR=ON || configured=false
+    touch "$logs/$preset-configured"
+    $configured || return 0
+    step "$preset: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}" || return 0
     if [ "$preset" = native ]; then
         check "$preset: test timeouts and names" tools/check-tests.sh "$tree" --names
     else
@@ -234,7 +271,7 @@ native() {
     if [ "$preset" = native-clang ]; then
         # This build's compile_commands.json: Clang's own flags, and every
         # portable source and native test and benchmark.
-        check "clang-tidy ($(jq length "$tree/compile_commands.json") files)" tidy "$tree"
+        check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --light-tests
     fi
     run_tests "$preset" "$tree"
 }
@@ -256,8 +293,21 @@ end_pipelines() {
         kill -- -"$pid" 2>/dev/null || true
     done
 }
+# Ctrl-C says what it stopped: the steps at work then, each with its log.
+stopped() {
+    local file name
+    say ""
+    say "STOPPED by $1 after $SECONDS s; the steps at work then (their logs in $logs/):"
+    for file in "$logs"/running/*; do
+        [ -e "$file" ] || continue
+        name=$(cat "$file")
+        say "    $name: $(log_of "$name")"
+    done
+    exit 130
+}
 trap end_pipelines EXIT
-trap 'exit 130' INT TERM
+trap 'stopped Ctrl-C' INT
+trap 'stopped "a signal to end (TERM)"' TERM
 set -m
 windows &
 pipelines+=($!)

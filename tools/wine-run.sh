@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine the way cornerbot's tests and demo need it:
 #
-#   tools/wine-run.sh [--own-screen] PREFIX PROGRAM.exe [ARGUMENTS...]
+#   tools/wine-run.sh [--copy-of] PREFIX PROGRAM.exe [ARGUMENTS...]
 #   tools/wine-run.sh PREFIX              only makes the prefix, when it is new
 #
 # PREFIX is a private Wine prefix, made on first use, so nothing of the user's
@@ -12,11 +12,17 @@
 #     for a window manager that is not there.
 #   - a Chinese font is linked behind the UI fonts, so "找不到！" renders.
 #   - Wine's own fonts are in its Fonts folder.
-# With no DISPLAY, or with --own-screen whatever DISPLAY says (for a test
-# that has a prefix of its own, so that it runs beside the tests of another
-# prefix), the program runs on a private Xvfb screen of 1600 × 1000,
-# which nothing shows (standard error says which, and how to stop the
-# program), and the prefix's Wine processes are ended before that screen goes.
+# With no DISPLAY, or with --copy-of whatever DISPLAY says, the program runs
+# on a private Xvfb screen of 1600 × 1000, which nothing shows (standard error
+# says which, and how to stop the program), and the prefix's Wine processes
+# are ended before that screen goes.
+# --copy-of: the program runs in a copy of PREFIX made for it alone (beside
+# PREFIX, in PREFIX-copies/, removed when the program ends), on a screen of
+# its own, so that any number of such programs run side by side. Its program
+# libraries and fonts, which Wine only reads, are hard links to PREFIX's (30
+# MB of its 700 MB are the copy's own: the registry, the .ini files, the
+# user's folders). A prefix made by another install of Wine is made again,
+# so that no copy updates the files it shares.
 # All Wine programs of one prefix must talk to one X server, so whoever runs
 # several at once (tools/test.sh, the demo) gives them one DISPLAY.
 # The program's exit code is this script's exit code; its standard output and
@@ -30,12 +36,14 @@
 set -euo pipefail
 
 own_screen=false
-if [ "${1:-}" = --own-screen ]; then
+copy=false
+if [ "${1:-}" = --copy-of ]; then
     own_screen=true
+    copy=true
     shift
 fi
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--own-screen] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
+    echo "usage: $0 [--copy-of] PREFIX [PROGRAM.exe [ARGUMENTS...]]" >&2
     exit 2
 fi
 prefix=$(realpath -m "$1")
@@ -82,16 +90,34 @@ setup_prefix() {
     setup_step=$!
     wait "$setup_step"
     setup_step=
-    touch "$prefix/.cornerbot-ready"
+    wine_stamp >"$prefix/.cornerbot-ready"
     trap - INT TERM
+}
+
+# Which install of Wine made a prefix: Wine updates a prefix whose stamp of
+# its setup file differs.
+wine_stamp() {
+    stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || true
 }
 
 # Tests may run in parallel: one of them makes the prefix, the others wait.
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-if [ ! -e "$prefix/.cornerbot-ready" ]; then
+if [ ! -e "$prefix/.cornerbot-ready" ] || [ "$(cat "$prefix/.cornerbot-ready")" != "$(wine_stamp)" ]; then
     setup_prefix
+fi
+copy_folder=
+if $copy && [ $# -gt 0 ]; then
+    mkdir -p "$prefix-copies"
+    copy_folder=$(mktemp -d "$prefix-copies/XXXXXX")
+    trap 'rm -rf "$copy_folder"; exit 130' INT TERM
+    cp -al "$prefix/." "$copy_folder/"
+    find "$copy_folder" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+        -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' \
+        -o -iname '*.ttf' -o -iname '*.ttc' \) \
+        -exec sh -c 'for file; do cp -p "$file" "$file.own" && mv "$file.own" "$file"; done' sh {} +
+    export WINEPREFIX="$copy_folder"
 fi
 flock -u 9
 exec 9>&-
@@ -116,7 +142,7 @@ private_screen_ends() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
 }
-trap 'private_screen_ends; rm -f "$output" "$errors"' EXIT
+trap 'private_screen_ends; rm -rf "$output" "$errors" ${copy_folder:+"$copy_folder"}' EXIT
 trap 'exit 130' INT TERM
 program_name=$(basename "$1")
 
