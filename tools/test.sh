@@ -10,7 +10,8 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
 # cross build under Wine, each with warnings as errors; runs clang-tidy over
 # the portable code and, with the mingw-w64 target, over every source of the
-# Windows build; and checks that every test has a timeout and a name that
+# Windows build; fuzzes the readers of a record and its capture for 20 s
+# (tools/fuzz.sh); and checks that every test has a timeout and a name that
 # stays the same from build to build.
 #
 # Its build trees are its own, build/test/PRESET, apart from the ones a
@@ -235,6 +236,9 @@ native() {
         # This build's compile_commands.json: Clang's own flags, and every
         # portable source and native test and benchmark.
         check "clang-tidy ($(jq length "$tree/compile_commands.json") files)" tidy "$tree"
+    fi
+    if [ "$preset" = native-clang ]; then
+        check "fuzzing the record and capture readers (20 s)" tools/fuzz.sh -t 20 "$tree"
     fi
     run_tests "$preset" "$tree"
 }

@@ -227,6 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ControlCharactersInAColour",
                  [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n\x1B[2J\x07"); },
                  true, "\x1B[2J", "\"?[2J?\" is not a colour (RRGGBB, hex)"},
+        // Bytes that go on a character of UTF-8, with none to begin it,
+        // are 40 characters too.
+        BadInput{
+            "ColourOfContinuationBytes",
+            [](const std::string&
+                   r) { return Replaced(r, "board\r\n28D228", "board\r\n" + std::string(1000, '\xA0')); },
+            true, "\xA0\xA0", "\"" + std::string(160, '\xA0') + "…\" is not a colour (RRGGBB, hex)"},
         BadInput{"LineLongerThanAnyCornerbotWrites",
                  [](const std::string&
                         r) { return Replaced(r, "move 6 3 10 6", "move " + std::string(20000, '1')); },

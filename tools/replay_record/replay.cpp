@@ -65,8 +65,11 @@ std::string Clipped(std::string_view text) {
     std::size_t size = 0;
     std::size_t characters = 0;
     while (size < text.size() && characters < MaxQuoted) {
-        ++size;
-        while (size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0U) == 0x80U) {
+        // A character of UTF-8 is one byte and up to three that go on
+        // from it; bytes that are not UTF-8 count one each.
+        const std::size_t start = size++;
+        while (size < text.size() && size - start < 4 &&
+               (static_cast<unsigned char>(text[size]) & 0xC0U) == 0x80U) {
             ++size;
         }
         ++characters;
