@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include "platform/record_file_win.h"
 #include "win32/handles_win.h"
 
 namespace cornerbot {
@@ -12,8 +13,9 @@ namespace {
 
 constexpr wchar_t Usage[] =
     L"Usage: cornerbot.exe [--record FILE]\n\n"
-    L"--record FILE\tWrite the record of each run to FILE, and its last capture beside it with the "
-    L"same name and .bmp, instead of last-run.txt and last-capture.bmp in %LOCALAPPDATA%\\cornerbot.";
+    L"--record FILE\tWrite the record of each run to FILE, a file on a disk, and its last capture beside "
+    L"it as FILE.bmp (FILE's whole name and .bmp: run.txt.bmp beside run.txt), instead of last-run.txt and "
+    L"last-capture.bmp in %LOCALAPPDATA%\\cornerbot.";
 
 std::wstring Explain(const std::wstring& what) {
     return what + L"\n\n" + Usage;
@@ -28,6 +30,9 @@ std::variant<StartOptions, std::wstring> ParseArguments(const std::vector<std::w
         if (argument == L"--record") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 return Explain(L"The option --record needs a FILE to write the record to.");
+            }
+            if (options.recordPath) {
+                return Explain(L"The option --record is given twice: give one FILE to write the record to.");
             }
             options.recordPath = arguments[++i];
         } else {
@@ -50,8 +55,23 @@ std::vector<std::wstring> ProcessArguments() {
     return arguments;
 }
 
+std::optional<std::wstring> StartOptionsProblem(const StartOptions& options) {
+    if (options.recordPath) {
+        if (std::optional<std::wstring> problem = RecordTargetProblem(*options.recordPath)) {
+            // The system's own texts end in a full stop, cornerbot's do not.
+            return Explain(L"cornerbot " + *problem + (problem->ends_with(L'.') ? L"" : L"."));
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<StartOptions> ReadCommandLine(const std::wstring& title) {
     auto parsed = ParseArguments(ProcessArguments());
+    if (const StartOptions* options = std::get_if<StartOptions>(&parsed)) {
+        if (std::optional<std::wstring> problem = StartOptionsProblem(*options)) {
+            parsed = std::move(*problem);
+        }
+    }
     if (const std::wstring* message = std::get_if<std::wstring>(&parsed)) {
         MessageBoxW(nullptr, message->c_str(), title.c_str(), MB_OK | MB_ICONERROR);
         return std::nullopt;

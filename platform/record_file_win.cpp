@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "win32/error_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
 
@@ -23,6 +24,49 @@ std::wstring FolderOf(const std::wstring& path) {
 std::wstring NameOf(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The file at path opened to be written, not emptied, its last folder made
+// first; an empty handle, and in problem why for the user, when it cannot be
+// or is not a file on a disk.
+UniqueKernelHandle OpenOnDisk(const std::wstring& path, std::wstring& problem) {
+    const std::wstring cannot = L"cannot write the record to \"" + path + L"\": ";
+    if (NameOf(path).empty()) {
+        problem = cannot + L"the name ends in a folder's \\ and names no file";
+        return {};
+    }
+    const std::wstring folder = FolderOf(path);
+    const bool madeFolder = !folder.empty() && CreateDirectoryW(folder.c_str(), nullptr);
+    // Nothing made stays behind a target refused.
+    const auto refuse = [&](const std::wstring& why) {
+        problem = cannot + why;
+        if (madeFolder) {
+            RemoveDirectoryW(folder.c_str());
+        }
+        return UniqueKernelHandle();
+    };
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return refuse(L"it is a folder");
+    }
+    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    UniqueKernelHandle file(opened);
+    if (!file) {
+        return refuse(Utf8ToWide(SystemMessage(error)));
+    }
+    switch (GetFileType(file.Get())) {
+        case FILE_TYPE_DISK:
+            return file;
+        case FILE_TYPE_PIPE:
+            return refuse(L"it is a pipe, not a file on a disk");
+        case FILE_TYPE_CHAR:
+            return refuse(
+                L"it is a device (a console, a serial port, a printer or NUL), not a file on a disk");
+        default:
+            return refuse(L"it is not a file on a disk");
+    }
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -102,19 +146,16 @@ RecordPaths DefaultRecordPaths() {
 }
 
 RecordPaths RecordPathsFor(std::wstring path) {
-    std::wstring capture = path;
-    const std::size_t dot = capture.find_last_of(L'.');
-    const std::size_t slash = capture.find_last_of(L"\\/");
-    if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) {
-        capture.resize(dot);
-    }
-    capture += L".bmp";
-    // A record named *.bmp would be its own capture: the run would delete
-    // the file it is asked to write, which may be a picture of the user's.
-    if (CompareStringOrdinal(capture.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL) {
-        capture = path + L".bmp";
-    }
+    std::wstring capture = path + L".bmp";
     return {std::move(path), std::move(capture)};
+}
+
+std::optional<std::wstring> RecordTargetProblem(const std::wstring& path) {
+    std::wstring problem;
+    if (!OpenOnDisk(path, problem)) {
+        return problem;
+    }
+    return std::nullopt;
 }
 
 RecordHeader SystemRecordHeader(CaptureMethod method) {
@@ -129,15 +170,12 @@ bool RecordFile::Start() {
     if (paths_.record.empty()) {
         return false;
     }
-    const std::wstring folder = FolderOf(paths_.record);
-    if (!folder.empty()) {
-        CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring problem;
+    file_ = OpenOnDisk(paths_.record, problem);
+    // The record of the run before goes only now, for this run's.
+    if (file_ && !SetEndOfFile(file_.Get())) {
+        file_.Reset();
     }
-    if (!paths_.capture.empty()) {
-        DeleteFileW(paths_.capture.c_str());
-    }
-    file_.Reset(CreateFileW(paths_.record.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return static_cast<bool>(file_);
 }
 
@@ -151,19 +189,24 @@ bool RecordFile::CutTo(std::uint64_t size) {
     return file_ && SetFilePointerEx(file_.Get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(file_.Get());
 }
 
+// Written whole to a new file of its own beside the capture, then put in
+// the capture's place: a disk that fills up leaves the capture before as it
+// was, never half a picture. The new file's name holds the process id, so
+// that one a killed run left behind is never in the way.
 bool RecordFile::WriteCapture(std::string_view bmp) {
     if (paths_.capture.empty()) {
         return false;
     }
-    UniqueKernelHandle capture(CreateFileW(paths_.capture.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!capture) {
+    const std::wstring part = paths_.capture + L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
+    UniqueKernelHandle file(
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         return false;
     }
-    if (!WriteAll(capture.Get(), bmp)) {
-        // Half a picture would only mislead.
-        capture.Reset();
-        DeleteFileW(paths_.capture.c_str());
+    const bool written = GetFileType(file.Get()) == FILE_TYPE_DISK && WriteAll(file.Get(), bmp);
+    file.Reset();
+    if (!written || !MoveFileExW(part.c_str(), paths_.capture.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(part.c_str());
         return false;
     }
     return true;

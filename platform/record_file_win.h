@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,19 @@ struct RecordPaths {
 // is.
 RecordPaths DefaultRecordPaths();
 
-// The record at path, the capture beside it with the same name and ".bmp".
+// The record at path, the capture beside it with the record's whole name and
+// ".bmp" added (dog.txt.bmp beside dog.txt): a name that no picture of the
+// user's beside the record has for a purpose of its own.
 RecordPaths RecordPathsFor(std::wstring path);
+
+// Why cornerbot cannot write a record at path, for the user ("cannot write
+// the record to \"D:\\x\": it is a folder"); nullopt when it can. Makes the
+// path's last folder when it is missing, as a run would, and opens the file
+// without emptying it: a file of the user's keeps its content until a run
+// has something to put in its place. Only a file on a disk will do: a write
+// to a pipe, a console, a serial port, a printer or NUL can wait for as long
+// as another program likes, and the run's thread is the window's.
+std::optional<std::wstring> RecordTargetProblem(const std::wstring& path);
 
 // The record's opening lines about this system: cornerbot's version, that of
 // Windows (and of Wine under Wine), the screen as cornerbot sees it beside the
@@ -35,7 +47,10 @@ RecordHeader SystemRecordHeader(CaptureMethod method);
 
 // Each call writes to the file at once; none flushes it to the disk, so a
 // run is not slowed by the disk. A folder that does not exist is made, its
-// parent only if it exists.
+// parent only if it exists. It writes only the record and the capture, and
+// only to files on a disk; the capture of the run before stays until this
+// run's replaces it, and a capture that cannot be written whole leaves it
+// as it was.
 class RecordFile final : public RecordSink {
 public:
     explicit RecordFile(RecordPaths paths);

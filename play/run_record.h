@@ -33,14 +33,14 @@ inline constexpr int RecordCaptureHeight = 450;
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
-    // Empties the record and removes the capture beside it, those of the run
-    // before.
+    // Empties the record of the run before. Its capture stays until this
+    // run's replaces it: the record's capture file line says which it is.
     virtual bool Start() = 0;
     virtual bool Append(std::string_view text) = 0;
     // Cuts the record back to its first size bytes; appends go on from there.
     virtual bool CutTo(std::uint64_t size) = 0;
-    // Writes the capture file (bmp: its bytes); its name, as the record
-    // names it, without the folder.
+    // Writes the capture file (bmp: its bytes) whole, or leaves the one
+    // there as it was; its name, as the record names it, without the folder.
     virtual bool WriteCapture(std::string_view bmp) = 0;
     virtual std::string CaptureName() const = 0;
     // The outermost run has ended: the record is whole.

@@ -19,6 +19,8 @@ esac
 
 packages=(
     cmake ninja-build g++ clang clang-format clang-tidy python3 jq
+    # libFuzzer's runtime, for tools/fuzz.sh.
+    libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-wqy-microhei zip

@@ -19,7 +19,8 @@
 # with the mingw-w64 target, over the sources only the Windows build has (the
 # test files without the static analyser, the product's code with every
 # check), reusing a file's findings while nothing it depends on has changed
-# (kept in build/test/PRESET/tidy-cache/); and checks that every test has a
+# (kept in build/test/PRESET/tidy-cache/); fuzzes the readers of a record and
+# its capture for 20 s (tools/fuzz.sh); and checks that every test has a
 # timeout and a name that stays the same from build to build.
 #
 # Its build trees are its own, build/test/PRESET, apart from the ones a
@@ -272,6 +273,7 @@ native() {
         # This build's compile_commands.json: Clang's own flags, and every
         # portable source and native test and benchmark.
         check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --light-tests
+        check "fuzzing the record and capture readers (20 s)" tools/fuzz.sh -t 20 "$tree"
     fi
     run_tests "$preset" "$tree"
 }

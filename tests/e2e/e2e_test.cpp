@@ -314,17 +314,21 @@ TEST_F(EndToEndTest, RecordAtAPathOfSpacesAndChineseSaysWhyPlayStopped) {
     const std::string end = WaitForEndLine(record);
     EXPECT_TRUE(end.starts_with("run 1 ended: covered: the window at ")) << end;
     EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
-    EXPECT_TRUE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
+    const std::filesystem::path capture = folder_ / L"记录 of a run" / L"最后 run.txt.bmp";
+    const std::optional<std::string> captured = ReadWholeFile(capture);
+    EXPECT_TRUE(captured);
     const ReplayOutcome replay = ReplayRecordFile(record);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 
-    // The next run replaces the record: the game has gone.
+    // The next run replaces the record: the game has gone. With no capture
+    // of its own, it leaves the one before as it was, and says it has none.
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     PressGo();
     ExpectMessage(NoGameMessage);
     EXPECT_EQ(WaitForEndLine(record), "run 1 ended: game missing");
-    EXPECT_FALSE(std::filesystem::exists(folder_ / L"记录 of a run" / L"最后 run.bmp"));
+    EXPECT_NE(ReadWholeFile(record).value_or("").find("\r\ncapture file none\r\n"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(capture), captured);
     CloseCornerbot();
 }
 
@@ -367,13 +371,16 @@ TEST_F(EndToEndTest, RecordOfACoveredCellNamesTheCellAndTheWindow) {
     CloseCornerbot();
 }
 
-// A record that cannot be written leaves the run as it would be without one,
-// and nothing is written in its stead.
+// A record that could be written at the start and cannot be when a run
+// starts (another program holds it, with no sharing) leaves the run as it
+// would be without one, and nothing is written in its stead.
 TEST_F(EndToEndTest, UnwritableRecordLeavesTheRunUntouched) {
-    const std::filesystem::path notAFile = folder_ / "a folder";
-    std::filesystem::create_directories(notAFile);
+    const std::filesystem::path record = folder_ / "run.txt";
     StartGame(L"--seed 11 --moves 3");
-    StartCornerbot(L"--record \"" + notAFile.wstring() + L"\"");
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    const UniqueKernelHandle held(
+        CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
     PressGo();
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
     const std::vector<std::wstring> memo = MemoLines();
@@ -389,21 +396,41 @@ TEST_F(EndToEndTest, UnwritableRecordLeavesTheRunUntouched) {
         written.push_back(entry.path().filename());
     }
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::filesystem::path>{"a folder", "game.log"}));
+    EXPECT_EQ(written, (std::vector<std::filesystem::path>{"game.log", "run.txt"}));
+    EXPECT_EQ(std::filesystem::file_size(record), 0u);
 }
 
 struct BadCommandLine {
-    const wchar_t* arguments;
-    const wchar_t* says;
+    std::wstring arguments;
+    std::wstring says;
 };
 
-// A command line cornerbot cannot read is explained in a box captioned with
-// its title, and the program ends with exit code 2 before its window opens.
+// A command line cornerbot cannot read or use is explained in a box
+// captioned with its title, and the program ends with exit code 2 before its
+// window opens: a record FILE it cannot write too, since a run would write no
+// record and tell nobody.
 TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
+    const std::filesystem::path aFolder = folder_ / "a folder";
+    std::filesystem::create_directories(aFolder);
+    const std::wstring throughTwoMissing = (folder_ / "a" / "b" / "run.txt").wstring();
+    // A pipe that connects and never reads.
+    const std::wstring pipeName = L"\\\\.\\pipe\\cornerbot-e2e-record";
+    const UniqueKernelHandle pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND,
+                                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr));
+    ASSERT_TRUE(pipe);
     const BadCommandLine cases[] = {
         {L"--recrod x.txt", L"Unknown option: \"--recrod\"."},
         {L"--record", L"The option --record needs a FILE to write the record to."},
         {L"game.txt", L"Unknown option: \"game.txt\"."},
+        {L"--record a.txt --record b.txt", L"The option --record is given twice"},
+        {L"--record \"" + aFolder.wstring() + L"\"",
+         L"cornerbot cannot write the record to \"" + aFolder.wstring() + L"\": it is a folder."},
+        {L"--record \"" + throughTwoMissing + L"\"",
+         L"cornerbot cannot write the record to \"" + throughTwoMissing + L"\": "},
+        {L"--record NUL", L"cornerbot cannot write the record to \"NUL\": it is a device"},
+        {L"--record COM1", L"cornerbot cannot write the record to \"COM1\": "},
+        {L"--record " + pipeName,
+         L"cornerbot cannot write the record to \"" + pipeName + L"\": it is a pipe, not a file on a disk."},
     };
     for (const BadCommandLine& badCase : cases) {
         SCOPED_TRACE(WideToUtf8(badCase.arguments));

@@ -138,19 +138,22 @@ TEST_P(ReplayBadInputTest, IsRefusedInOneLineNamingTheLine) {
 }
 
 const std::string SecondTurn = "turn 2 depth 1 at ";
+const std::string EndLine = "run 1 ended: board not full: cell 1 1 is A0A0A0: no tile kind";
+const std::string WritingStopped =
+    ": the writing of the record stopped there (it may have been a full disk, or cornerbot was ended)";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs,
     ReplayBadInputTest,
     ::testing::Values(
         BadInput{"CutInALine", [](const std::string& r) { return r.substr(0, r.find(SecondTurn) + 6); }, true,
-                 "turn 2", "cut short: the line has no end (CR LF)"},
+                 "turn 2", "cut short inside the line, which has no end (CR LF)" + WritingStopped},
         BadInput{"CutAtALineEnd", [](const std::string& r) { return r.substr(0, r.find(SecondTurn)); }, true,
-                 "", "cut short: the record ends before its run's end"},
+                 "", "cut short before its run's end" + WritingStopped},
         BadInput{
             "CutInsideABoard",
             [](const std::string& r) { return r.substr(0, r.find("\r\n", r.find("board\r\n") + 7) + 2); },
-            true, "", "cut short: the record ends inside a board"},
+            true, "", "cut short inside a board" + WritingStopped},
         BadInput{"NewerFormat",
                  [](const std::string& r) { return Replaced(r, "cornerbot record 1", "cornerbot record 2"); },
                  true, "cornerbot record", "a record of format version 2, and this replay reads version 1"},
@@ -187,7 +190,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"LineEndsInCrAlone", [](const std::string& r) { return Without(r, '\n'); }, true,
                  "cornerbot record", "the line ends in CR alone, where a record's lines end in CR LF"},
         BadInput{"UnknownLine", [](const std::string& r) { return Replaced(r, "move ", "mvoe "); }, true,
-                 "mvoe", "not a line of a record: \"mvoe 6 3 10 6\""}),
+                 "mvoe", "not a line of a record: \"mvoe 6 3 10 6\""},
+        // Crafted: numbers past what cornerbot writes, which an unbounded
+        // reader would add one to or make a run of each.
+        BadInput{"LeftOutToTheLastInt",
+                 [](const std::string& r) {
+                     return Replaced(r, SecondTurn,
+                                     "left out turns 2 to 2147483647\r\nturn 2147483648 depth 1 at ");
+                 },
+                 true, "left out", "turn 2147483647 is not one from 1 to 2147483646"},
+        BadInput{"DepthOfTwoBillionAfterLeftOutTurns",
+                 [](const std::string& r) {
+                     return Replaced(r, SecondTurn, "left out turns 2 to 2\r\nturn 3 depth 2000000000 at ");
+                 },
+                 true, "turn 3", "depth 2000000000 is not one from 1 to 16"},
+        BadInput{
+            "SeventeenRunsDeep",
+            [](const std::string& r) { return Replaced(r, "run 1 began", "run 1 began\r\nrun 17 began"); },
+            true, "run 17", "depth 17 is not one from 1 to 16"},
+        BadInput{"ColumnElevenInAMove",
+                 [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move 6 3 11 6"); }, true,
+                 "move 6 3 11", "a column or row 11 is not one from 1 to 10"},
+        BadInput{"CaptureWiderThanCornerbotKeeps",
+                 [](const std::string&
+                        r) { return Replaced(r, "capture file 320 x 392", "capture file 4000000 x 392"); },
+                 true, "capture file ", "a capture width 4000000 is not one from 1 to 400"},
+        BadInput{"NegativeTime",
+                 [](const std::string& r) { return Replaced(r, SecondTurn + "2634", SecondTurn + "-1"); },
+                 true, "turn 2", "a time -1 is not one from 0 to 9223372036854775807"},
+        // Quoted up to its 40th character, however long.
+        BadInput{
+            "NumberOfTenThousandDigits",
+            [](const std::string&
+                   r) { return Replaced(r, SecondTurn, "turn " + std::string(10000, '9') + " depth 1 at "); },
+            true, "turn 999", "\"" + std::string(40, '9') + "…\" is not a number"},
+        BadInput{"ControlCharactersInAColour",
+                 [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n\x1B[2J\x07"); },
+                 true, "\x1B[2J", "\"?[2J?\" is not a colour (RRGGBB, hex)"},
+        // Bytes that go on a character of UTF-8, with none to begin it,
+        // are 40 characters too.
+        BadInput{
+            "ColourOfContinuationBytes",
+            [](const std::string&
+                   r) { return Replaced(r, "board\r\n28D228", "board\r\n" + std::string(1000, '\xA0')); },
+            true, "\xA0\xA0", "\"" + std::string(160, '\xA0') + "…\" is not a colour (RRGGBB, hex)"},
+        BadInput{"LineLongerThanAnyCornerbotWrites",
+                 [](const std::string&
+                        r) { return Replaced(r, "move 6 3 10 6", "move " + std::string(20000, '1')); },
+                 true, "move 111", "the line is longer than any cornerbot writes (16384 bytes)"},
+        BadInput{"RecordLargerThanAnyCornerbotWrites",
+                 [](const std::string& r) { return r + std::string(std::size_t{17} << 20, 'x'); }, true,
+                 "cornerbot record", "the record is longer than any cornerbot writes (16777216 bytes)"},
+        BadInput{"EndLineWithNoReason",
+                 [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
+                 "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
     [](const ::testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
 
 // Notepad may save the record again with a mark of UTF-8 in front: it still
@@ -201,15 +257,76 @@ TEST_F(ReplayInputTest, RecordMarkedAsUtf8ReplaysAndSaysHowTheRunEnded) {
         << outcome.output;
 }
 
-// Whatever the point a record is cut at, the replay says so; it never
-// crashes, and never takes what is left for a whole record.
+// Whatever the point a record is cut at, the replay says where its writing
+// stopped, after the turns before it; it never crashes, and never takes what
+// is left for a whole record.
 TEST_F(ReplayInputTest, EveryCutIsRefused) {
     ASSERT_FALSE(record.empty());
     for (std::size_t size = 0; size < record.size(); ++size) {
         const ReplayOutcome outcome = Replay(record.substr(0, size), capture);
         ASSERT_EQ(outcome.exitCode, 2) << "cut at " << size << ": " << outcome.output;
         ASSERT_EQ(LinesIn(outcome.output), 1U) << outcome.output;
+        ASSERT_TRUE(outcome.output.ends_with(WritingStopped + "\n"))
+            << "cut at " << size << ": " << outcome.output;
+        ASSERT_TRUE(outcome.beforeCut.ends_with(" replayed before the cut, 0 differences\n"))
+            << "cut at " << size << ": " << outcome.beforeCut;
     }
+}
+
+struct Cut {
+    const char* name;
+    // Where the record is cut: after the first line that begins so, and
+    // then after that many bytes more.
+    const char* after;
+    std::size_t more;
+    std::string lastBoard;
+    // The turns whose board was written whole.
+    std::string turns;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplayCutTest : public ReplayInputTest, public ::testing::WithParamInterface<Cut> {};
+
+// A record cut short, as a kill or a full disk leaves it, still replays the
+// turns whose board was written whole before the cut.
+TEST_P(ReplayCutTest, ReplaysTheWholeTurnsBeforeTheCut) {
+    ASSERT_FALSE(record.empty());
+    const std::size_t at = record.find(GetParam().after);
+    ASSERT_NE(at, std::string::npos);
+    const ReplayOutcome outcome = Replay(record.substr(0, at + GetParam().more), capture);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_TRUE(outcome.beforeCut.starts_with(GetParam().lastBoard)) << outcome.beforeCut;
+    EXPECT_TRUE(outcome.beforeCut.ends_with(GetParam().turns + " replayed before the cut, 0 differences\n"))
+        << outcome.beforeCut;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records,
+    ReplayCutTest,
+    ::testing::Values(Cut{"InTheThirdTurnsLine", "turn 3 depth", 7,
+                          "the board of turn 2, as cornerbot read it:\n"
+                          "  2233131424\n  1244413434\n  1442323232\n",
+                          "2 turns"},
+                      Cut{"AfterTheSecondTurnsMove", "move 1 5 7 10\r\n", 15,
+                          "the board of turn 2, as cornerbot read it:\n", "2 turns"},
+                      Cut{"InTheEndLine", "run 1 ended:", 4,
+                          "the board of turn 4, as cornerbot read it:\n  0000000000\n", "4 turns"},
+                      Cut{"BeforeTheFirstTurn", "turn 1 depth", 0, "0 turns", "0 turns"}),
+    [](const ::testing::TestParamInfo<Cut>& p) { return std::string(p.param.name); });
+
+// A difference in a turn before the cut is said as in a whole record.
+TEST_F(ReplayInputTest, CutRecordSaysTheDifferencesOfItsWholeTurns) {
+    const std::string changed = Replaced(record, "move 6 3 10 6", "move 1 1 2 2");
+    const ReplayOutcome outcome = Replay(changed.substr(0, changed.find("turn 3 depth")), capture);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_TRUE(outcome.beforeCut.starts_with(
+        "line 21, turn 1: the search finds 6 3 10 6 today, and the record says 1 1 2 2\n"))
+        << outcome.beforeCut;
+    EXPECT_TRUE(outcome.beforeCut.ends_with("2 turns replayed before the cut, 1 difference\n"))
+        << outcome.beforeCut;
 }
 
 struct Difference {

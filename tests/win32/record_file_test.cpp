@@ -8,8 +8,10 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/record_file_win.h"
 #include "tools/replay_record/replay.h"
 #include "win32/handles_win.h"
+#include "win32/text_win.h"
 #include "win32/wine_win.h"
 
 namespace cornerbot {
@@ -42,12 +45,26 @@ protected:
     std::filesystem::path folder;
 };
 
+// The names in the case's folder.
+std::vector<std::filesystem::path> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Each write is in the file at once, for a reader while the record is open.
 TEST_F(RecordFileTest, WritesThroughCutsAndWritesTheCaptureBeside) {
     const std::filesystem::path record = folder / L"最后 run.txt";
-    const std::filesystem::path capture = folder / L"最后 run.bmp";
+    const std::filesystem::path capture = folder / L"最后 run.txt.bmp";
     RecordFile file(RecordPathsFor(record.wstring()));
-    EXPECT_EQ(file.CaptureName(), "最后 run.bmp");
+    EXPECT_EQ(file.CaptureName(), "最后 run.txt.bmp");
     ASSERT_TRUE(file.Start());
     EXPECT_TRUE(file.Append("cornerbot record 1\r\n"));
     EXPECT_EQ(ReadWholeFile(record), "cornerbot record 1\r\n");
@@ -59,11 +76,44 @@ TEST_F(RecordFileTest, WritesThroughCutsAndWritesTheCaptureBeside) {
     EXPECT_EQ(ReadWholeFile(capture), std::string("BM\0\x01", 4));
     file.Finish();
 
-    // The next run's record replaces this one's, and its capture goes.
+    // The next run empties the record; the capture stays until a capture
+    // of that run replaces it.
     ASSERT_TRUE(file.Start());
     EXPECT_EQ(ReadWholeFile(record), "");
-    EXPECT_FALSE(std::filesystem::exists(capture));
+    EXPECT_EQ(ReadWholeFile(capture), std::string("BM\0\x01", 4));
+    EXPECT_TRUE(file.WriteCapture("BM\x02"));
+    EXPECT_EQ(ReadWholeFile(capture), "BM\x02");
     file.Finish();
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{L"最后 run.txt", L"最后 run.txt.bmp"}));
+}
+
+// The user's pictures beside the record, whatever their names, are never
+// touched: cornerbot writes the record and FILE.bmp only.
+TEST_F(RecordFileTest, LeavesTheUsersOwnFilesBesideTheRecordAlone) {
+    WriteFile(folder / "dog.bmp", "the user's dog");
+    WriteFile(folder / "dog.txt", "the user's notes");
+    RecordFile file(RecordPathsFor((folder / "dog.txt").wstring()));
+    ASSERT_TRUE(file.Start());
+    EXPECT_TRUE(file.Append("cornerbot record 1\r\n"));
+    EXPECT_TRUE(file.WriteCapture("BM"));
+    file.Finish();
+    EXPECT_EQ(ReadWholeFile(folder / "dog.bmp"), "the user's dog");
+    EXPECT_EQ(ReadWholeFile(folder / "dog.txt"), "cornerbot record 1\r\n");
+    EXPECT_EQ(ReadWholeFile(folder / "dog.txt.bmp"), "BM");
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"dog.bmp", "dog.txt", "dog.txt.bmp"}));
+}
+
+// A capture that cannot be put in its place leaves what was there as it was,
+// and nothing of its own.
+TEST_F(RecordFileTest, CaptureThatCannotBeWrittenLeavesThePlaceAsItWas) {
+    std::filesystem::create_directories(folder / "run.txt.bmp");
+    WriteFile(folder / "run.txt.bmp" / "inside", "kept");
+    RecordFile file(RecordPathsFor((folder / "run.txt").wstring()));
+    ASSERT_TRUE(file.Start());
+    EXPECT_FALSE(file.WriteCapture("BM"));
+    file.Finish();
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"run.txt", "run.txt.bmp"}));
+    EXPECT_EQ(ReadWholeFile(folder / "run.txt.bmp" / "inside"), "kept");
 }
 
 TEST_F(RecordFileTest, MakesItsOwnFolderButNoneAboveIt) {
@@ -93,14 +143,105 @@ TEST_F(RecordFileTest, FolderInThePlaceOfTheFileCannotBeWritten) {
     EXPECT_EQ(left, std::vector<std::filesystem::path>{L"run"});
 }
 
-TEST(RecordPathsTest, CaptureHasTheRecordsNameAndBmp) {
+struct RefusedTarget {
+    const char* name;
+    // The target, in the case's folder or not.
+    std::function<std::wstring(const std::filesystem::path& folder)> path;
+    // The end of the reason; nullptr for the system's own text, whatever it
+    // says.
+    const wchar_t* says;
+};
+
+// A named pipe of the test's own that connects and never reads, as the
+// program at the other end of a record sent to a pipe might.
+class PipeServer {
+public:
+    PipeServer()
+        : pipe_(
+              CreateNamedPipeW(Name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr)) {}
+    static constexpr wchar_t Name[] = L"\\\\.\\pipe\\cornerbot-record-test";
+    bool Listening() const { return static_cast<bool>(pipe_); }
+
+private:
+    UniqueKernelHandle pipe_;
+};
+
+// Each is refused before anything is written, with its reason, and leaves
+// nothing behind: no file, no folder.
+TEST_F(RecordFileTest, TargetThatCannotBeWrittenIsRefusedWithItsReason) {
+    const PipeServer pipe;
+    ASSERT_TRUE(pipe.Listening());
+    std::filesystem::create_directories(folder / "a folder");
+    const RefusedTarget cases[] = {
+        {"Folder", [](const auto& f) { return (f / "a folder").wstring(); }, L": it is a folder"},
+        {"NameEndingInABackslash", [](const auto& f) { return (f / "a folder").wstring() + L"\\"; },
+         L": the name ends in a folder's \\ and names no file"},
+        {"TwoMissingFolders", [](const auto& f) { return (f / "a" / "b" / "run.txt").wstring(); }, nullptr},
+        {"NameOf300Characters", [](const auto& f) { return (f / std::wstring(300, L'x')).wstring(); },
+         nullptr},
+        {"NameWithAQuote", [](const auto& f) { return (f / L"a\"b.txt").wstring(); }, nullptr},
+        {"Pipe", [](const auto&) { return std::wstring(PipeServer::Name); },
+         L": it is a pipe, not a file on a disk"},
+        {"Nul", [](const auto&) { return std::wstring(L"NUL"); },
+         L": it is a device (a console, a serial port, a printer or NUL), not a file on a disk"},
+        {"SerialPort", [](const auto&) { return std::wstring(L"COM1"); }, nullptr},
+        {"Console", [](const auto&) { return std::wstring(L"CONOUT$"); }, nullptr},
+        {"ShareOfNoHost", [](const auto&) { return std::wstring(L"\\\\nohost\\share\\run.txt"); }, nullptr},
+    };
+    for (const RefusedTarget& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = c.path(folder);
+        const std::optional<std::wstring> problem = RecordTargetProblem(path);
+        ASSERT_TRUE(problem.has_value());
+        const std::wstring start = L"cannot write the record to \"" + path + L"\": ";
+        EXPECT_TRUE(problem->starts_with(start)) << WideToUtf8(*problem);
+        EXPECT_GT(problem->size(), start.size()) << WideToUtf8(*problem);
+        if (c.says != nullptr) {
+            EXPECT_TRUE(problem->ends_with(c.says)) << WideToUtf8(*problem);
+        }
+        EXPECT_EQ(NamesIn(folder), std::vector<std::filesystem::path>{"a folder"});
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "a folder"));
+    }
+}
+
+// A target that can be written is opened, not emptied: a file of the user's
+// keeps its content until a run starts. Its one missing folder is made.
+TEST_F(RecordFileTest, TargetThatCanBeWrittenKeepsItsContentUntilARunStarts) {
+    WriteFile(folder / "notes.txt", "the user's notes");
+    EXPECT_EQ(RecordTargetProblem((folder / "notes.txt").wstring()), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(folder / "notes.txt"), "the user's notes");
+    EXPECT_EQ(RecordTargetProblem((folder / "new" / "run.txt").wstring()), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "new"));
+
+    RecordFile file(RecordPathsFor((folder / "notes.txt").wstring()));
+    ASSERT_TRUE(file.Start());
+    EXPECT_EQ(ReadWholeFile(folder / "notes.txt"), "");
+    file.Finish();
+}
+
+// Neither a pipe nor a device is written by a run either, whatever became
+// of the target since the start.
+TEST(RecordFileDeviceTest, RunToAPipeOrADeviceWritesNothing) {
+    const PipeServer pipe;
+    ASSERT_TRUE(pipe.Listening());
+    for (const wchar_t* target : {PipeServer::Name, L"NUL"}) {
+        SCOPED_TRACE(WideToUtf8(target));
+        RecordFile file(RecordPathsFor(target));
+        EXPECT_FALSE(file.Start());
+        EXPECT_FALSE(file.Append("cornerbot record 1\r\n"));
+        file.Finish();
+    }
+}
+
+TEST(RecordPathsTest, CaptureHasTheRecordsWholeNameAndBmp) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"C:\\a b\\run.txt", L"C:\\a b\\run.bmp"},
+        {L"C:\\a b\\run.txt", L"C:\\a b\\run.txt.bmp"},
         {L"C:\\x.y\\run", L"C:\\x.y\\run.bmp"},
-        {L"run.log.txt", L"run.log.bmp"},
+        {L"run.log.txt", L"run.log.txt.bmp"},
         {L"D:\\记录\\最后", L"D:\\记录\\最后.bmp"},
+        {L"C:\\notes\\dog.txt", L"C:\\notes\\dog.txt.bmp"},
+        {L"C:\\cat.jpg", L"C:\\cat.jpg.bmp"},
         // Never the record itself, whatever the case of its extension.
-        {L"C:\\pic.bmp", L"C:\\pic.bmp.bmp"},
         {L"C:\\Pic.BMP", L"C:\\Pic.BMP.bmp"},
     };
     for (const auto& [record, capture] : cases) {
@@ -143,7 +284,9 @@ TEST(CommandLineTest, ReadsRecordFileAndRefusesTheRest) {
     const CommandLineCase cases[] = {
         {{}, std::nullopt, nullptr},
         {{L"--record", L"C:\\a b\\记录.txt"}, L"C:\\a b\\记录.txt", nullptr},
-        {{L"--record", L"one.txt", L"--record", L"two.txt"}, L"two.txt", nullptr},
+        {{L"--record", L"one.txt", L"--record", L"two.txt"},
+         std::nullopt,
+         L"The option --record is given twice"},
         {{L"--record"}, std::nullopt, L"The option --record needs a FILE"},
         {{L"--record", L""}, std::nullopt, L"The option --record needs a FILE"},
         {{L"--Record", L"x.txt"}, std::nullopt, L"Unknown option: \"--Record\"."},

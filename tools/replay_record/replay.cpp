@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -18,26 +19,74 @@ namespace cornerbot {
 
 namespace {
 
-// A line of the record that it cannot be read past.
+// A line of the record that it cannot be read past; cut: the record ends
+// there, where its writing stopped.
 struct BadRecord : std::exception {
-    explicit BadRecord(std::size_t line, std::string text)
-        : message("line " + std::to_string(line) + ": " + std::move(text)) {}
+    explicit BadRecord(std::size_t line, std::string text, bool cutShort = false)
+        : message("line " + std::to_string(line) + ": " + std::move(text)), cut(cutShort) {}
     const char* what() const noexcept override { return message.c_str(); }
     std::string message;
+    bool cut;
 };
+
+// What the replay says of a record cut short, after where: the writer of a
+// record stops at its first failed write and a kill stops it anywhere.
+constexpr std::string_view WritingStopped =
+    ": the writing of the record stopped there (it may have been a full disk, or cornerbot was ended)";
+
+// A record cornerbot writes stays under about 1 MB, and none of its lines
+// comes near this.
+constexpr std::size_t MaxRecordBytes = std::size_t{16} << 20;
+constexpr std::size_t MaxLineBytes = 16384;
+// Turns are counted in an int from 1; one short of its end, so that the turn
+// after any turn has a number too.
+constexpr std::int64_t MaxTurn = std::numeric_limits<int>::max() - 1;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The whole of text as a number, or nullopt.
-std::optional<int> NumberOf(std::string_view text) {
-    int value = 0;
+// The whole of text as a number, or nullopt, also for one past the range of
+// std::int64_t.
+std::optional<std::int64_t> NumberOf(std::string_view text) {
+    std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
         return std::nullopt;
     }
     return value;
+}
+
+// text as an error line quotes it: its first 40 characters at most (a
+// crafted word may be thousands long), never half of a UTF-8 character, and
+// no control character that would reach the terminal.
+std::string Clipped(std::string_view text) {
+    constexpr std::size_t MaxQuoted = 40;
+    std::size_t size = 0;
+    std::size_t characters = 0;
+    while (size < text.size() && characters < MaxQuoted) {
+        // A character of UTF-8 is one byte and up to three that go on
+        // from it; bytes that are not UTF-8 count one each.
+        const std::size_t start = size++;
+        while (size < text.size() && size - start < 4 &&
+               (static_cast<unsigned char>(text[size]) & 0xC0U) == 0x80U) {
+            ++size;
+        }
+        ++characters;
+    }
+    std::string clipped;
+    for (const char c : text.substr(0, size)) {
+        const auto byte = static_cast<unsigned char>(c);
+        clipped += byte < 0x20U || byte == 0x7FU ? '?' : c;
+    }
+    if (size < text.size()) {
+        clipped += "…";
+    }
+    return clipped;
+}
+
+std::string Quoted(std::string_view text) {
+    return '"' + Clipped(text) + '"';
 }
 
 std::vector<std::string_view> Words(std::string_view text) {
@@ -105,17 +154,20 @@ public:
         try {
             Read(record);
         } catch (const BadRecord& bad) {
-            return {2, std::string(bad.what()) + '\n'};
+            ReplayOutcome outcome{2, std::string(bad.what()) + '\n', {}};
+            if (bad.cut) {
+                // The turns whose board was written whole, and their moves
+                // where they were.
+                outcome.beforeCut = Replayed() + std::to_string(boardsRead_) +
+                                    (boardsRead_ == 1 ? " turn" : " turns") + " replayed before the cut, " +
+                                    DifferencesText();
+            }
+            return outcome;
         }
-        std::string output = differences_;
-        if (lastBoard_) {
-            output += "the board of turn " + std::to_string(lastBoardTurn_) + ", as cornerbot read it:\n" +
-                      KindsText(*lastBoard_);
-        }
-        output += std::string(lines_[endLineIndex_]) + '\n';
-        output += std::to_string(turns_) + " turns replayed, " + std::to_string(differenceCount_) +
-                  (differenceCount_ == 1 ? " difference\n" : " differences\n");
-        return {differenceCount_ == 0 ? 0 : 1, output};
+        return {differenceCount_ == 0 ? 0 : 1,
+                Replayed() + std::string(lines_[endLineIndex_]) + '\n' + std::to_string(turns_) +
+                    " turns replayed, " + DifferencesText(),
+                {}};
     }
 
 private:
@@ -123,9 +175,31 @@ private:
         Stage stage = Stage::BeforeTurn;
     };
 
+    // The differences found, then the last board read.
+    std::string Replayed() const {
+        std::string text = differences_;
+        if (lastBoard_) {
+            text += "the board of turn " + std::to_string(lastBoardTurn_) + ", as cornerbot read it:\n" +
+                    KindsText(*lastBoard_);
+        }
+        return text;
+    }
+
+    std::string DifferencesText() const {
+        return std::to_string(differenceCount_) +
+               (differenceCount_ == 1 ? " difference\n" : " differences\n");
+    }
+
     void Read(std::string_view record) {
+        if (record.size() > MaxRecordBytes) {
+            throw BadRecord(1, "the record is longer than any cornerbot writes (" +
+                                   std::to_string(MaxRecordBytes) + " bytes)");
+        }
         // Saved again by an editor that marks its UTF-8.
         std::size_t at = StartsWith(record, "\xEF\xBB\xBF") ? 3 : 0;
+        // The number of the line cut short, the record's last, which has no
+        // end: the lines before it are read.
+        std::size_t cutLine = 0;
         while (at < record.size()) {
             const std::size_t end = record.find("\r\n", at);
             const std::size_t lineFeed = record.find('\n', at);
@@ -142,23 +216,36 @@ private:
                 throw BadRecord(lineNumber_,
                                 "the line ends in CR alone, where a record's lines end in CR LF");
             }
+            if ((end == std::string_view::npos ? record.size() : end) - at > MaxLineBytes) {
+                throw BadRecord(lineNumber_, "the line is longer than any cornerbot writes (" +
+                                                 std::to_string(MaxLineBytes) + " bytes)");
+            }
             if (end == std::string_view::npos) {
-                throw BadRecord(lineNumber_, "cut short: the line has no end (CR LF)");
+                cutLine = lineNumber_;
+                break;
             }
             lines_.push_back(record.substr(at, end - at));
             at = end + 2;
         }
+        cutLine_ = cutLine;
         for (next_ = 0; next_ < lines_.size();) {
             ReadLine();
         }
         if (!ended_) {
-            throw BadRecord(lines_.size() + 1, "cut short: the record ends before its run's end");
+            throw cutLine_ != 0
+                ? BadRecord(
+                      cutLine_,
+                      "cut short inside the line, which has no end (CR LF)" + std::string(WritingStopped),
+                      true)
+                : BadRecord(lines_.size() + 1, "cut short before its run's end" + std::string(WritingStopped),
+                            true);
         }
     }
 
     std::string_view TakeLine() {
         if (next_ >= lines_.size()) {
-            throw BadRecord(lines_.size() + 1, "cut short: the record ends inside a board");
+            throw BadRecord(lines_.size() + 1, "cut short inside a board" + std::string(WritingStopped),
+                            true);
         }
         lineNumber_ = next_ + 1;
         return lines_[next_++];
@@ -206,13 +293,12 @@ private:
             }
             runs_.back().stage = Stage::Click;
         } else {
-            throw BadRecord(lineNumber_,
-                            "not a line of a record: \"" + std::string(line.substr(0, 40)) + "\"");
+            throw BadRecord(lineNumber_, "not a line of a record: " + Quoted(line));
         }
     }
 
     void ReadFormatLine(std::string_view line) {
-        const std::optional<int> version =
+        const std::optional<std::int64_t> version =
             StartsWith(line, RecordFirstLine) ? NumberOf(line.substr(RecordFirstLine.size())) : std::nullopt;
         if (!version) {
             throw BadRecord(lineNumber_, "not a cornerbot record: it does not begin \"cornerbot record\"");
@@ -224,12 +310,27 @@ private:
         }
     }
 
-    int Number(std::string_view word) const {
-        const std::optional<int> number = NumberOf(word);
+    // The word as a number from low to high: what cornerbot writes there.
+    std::int64_t Number(std::string_view word,
+                        std::int64_t low,
+                        std::int64_t high,
+                        std::string_view what) const {
+        const std::optional<std::int64_t> number = NumberOf(word);
         if (!number) {
-            throw BadRecord(lineNumber_, "\"" + std::string(word) + "\" is not a number");
+            throw BadRecord(lineNumber_, Quoted(word) + " is not a number");
+        }
+        if (*number < low || *number > high) {
+            throw BadRecord(lineNumber_, std::string(what) + ' ' + std::to_string(*number) +
+                                             " is not one from " + std::to_string(low) + " to " +
+                                             std::to_string(high));
         }
         return *number;
+    }
+
+    int Depth(std::string_view word) const { return static_cast<int>(Number(word, 1, MaxRunDepth, "depth")); }
+    int Turn(std::string_view word) const { return static_cast<int>(Number(word, 1, MaxTurn, "turn")); }
+    int Cell(std::string_view word) const {
+        return static_cast<int>(Number(word, 1, BoardSize, "a column or row"));
     }
 
     RunState& CurrentRun() {
@@ -251,7 +352,7 @@ private:
         if (words.size() < 3) {
             throw BadRecord(lineNumber_, R"(a run line needs its depth and "began" or "ended")");
         }
-        const int depth = Number(words[1]);
+        const int depth = Depth(words[1]);
         if (words[2] == "began") {
             if (!depthKnown_) {
                 throw BadRecord(lineNumber_,
@@ -267,6 +368,9 @@ private:
         if (words[2] != "ended:") {
             throw BadRecord(lineNumber_, R"(a run line says neither "began" nor "ended:")");
         }
+        if (words.size() < 4) {
+            throw BadRecord(lineNumber_, R"(a run's end line says after "ended:" how the run ended)");
+        }
         if (depth != static_cast<int>(runs_.size())) {
             throw BadRecord(lineNumber_, "out of order: run " + std::to_string(depth) + " ends at depth " +
                                              std::to_string(runs_.size()));
@@ -280,9 +384,9 @@ private:
         if (words.size() != 7 || words[2] != "depth" || words[4] != "at" || words[6] != "ms") {
             throw BadRecord(lineNumber_, "a turn line reads \"turn N depth D at T ms\"");
         }
-        const int turn = Number(words[1]);
-        const int depth = Number(words[3]);
-        Number(words[5]);
+        const int turn = Turn(words[1]);
+        const int depth = Depth(words[3]);
+        Number(words[5], 0, std::numeric_limits<std::int64_t>::max(), "a time");
         if (turn != expectedTurn_) {
             throw BadRecord(lineNumber_, "out of order: turn " + std::to_string(turn) + " where turn " +
                                              std::to_string(expectedTurn_) + " comes");
@@ -290,10 +394,10 @@ private:
         // The left out turns took the lines of the runs that began and ended
         // among them: the turn after them tells the depth.
         if (!depthKnown_) {
-            runs_.resize(static_cast<std::size_t>(depth > 0 ? depth : 0));
+            runs_.resize(static_cast<std::size_t>(depth));
             depthKnown_ = true;
         }
-        if (depth != static_cast<int>(runs_.size()) || depth < 1) {
+        if (depth != static_cast<int>(runs_.size())) {
             throw BadRecord(lineNumber_, "out of order: a turn of depth " + std::to_string(depth) +
                                              " in a run of depth " + std::to_string(runs_.size()));
         }
@@ -304,8 +408,8 @@ private:
     }
 
     void ReadLeftOut(const std::vector<std::string_view>& words) {
-        const int from = Number(words[3]);
-        const int to = Number(words[5]);
+        const int from = Turn(words[3]);
+        const int to = Turn(words[5]);
         if (from != expectedTurn_ || to < from) {
             throw BadRecord(lineNumber_, "out of order: turns left out from " + std::to_string(from) +
                                              " where turn " + std::to_string(expectedTurn_) + " comes");
@@ -328,13 +432,12 @@ private:
             for (std::size_t column = 0; column < static_cast<std::size_t>(BoardSize); ++column) {
                 const std::optional<TColor> color = ColorOf(words[column]);
                 if (!color) {
-                    throw BadRecord(lineNumber_,
-                                    "\"" + std::string(words[column]) + "\" is not a colour (RRGGBB, hex)");
+                    throw BadRecord(lineNumber_, Quoted(words[column]) + " is not a colour (RRGGBB, hex)");
                 }
                 colors[row][column] = *color;
                 const char kind = words.back()[column];
                 if (kind < '0' || kind > '9') {
-                    throw BadRecord(lineNumber_, "\"" + std::string(words.back()) + "\" are not tile kinds");
+                    throw BadRecord(lineNumber_, Quoted(words.back()) + " are not tile kinds");
                 }
                 recorded[row][column] = static_cast<TTileKind>(kind - '0');
             }
@@ -353,6 +456,7 @@ private:
                 }
             }
         }
+        ++boardsRead_;
         colors_ = colors;
         board_ = today;
         lastColors_ = colors;
@@ -365,7 +469,7 @@ private:
         std::optional<TRect> recorded;
         const std::vector<std::string_view> words = Words(line);
         if (words.size() == 5) {
-            recorded = TRect{Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4])};
+            recorded = TRect{Cell(words[1]), Cell(words[2]), Cell(words[3]), Cell(words[4])};
         } else if (line != "move none" && !StartsWith(line, "move none found, again ")) {
             throw BadRecord(lineNumber_, "a move line reads \"move L T R B\" or \"move none…\"");
         }
@@ -383,17 +487,17 @@ private:
         if (words.size() < 6 || words[3] != "x") {
             throw BadRecord(lineNumber_, R"(a capture file line reads "capture file W x H NAME" or "none")");
         }
-        const int width = Number(words[2]);
-        const int height = Number(words[4]);
+        const auto width = static_cast<int>(Number(words[2], 1, RecordCaptureWidth, "a capture width"));
+        const auto height = static_cast<int>(Number(words[4], 1, RecordCaptureHeight, "a capture height"));
         // The name is the rest of the line, spaces and all.
         const std::string name(line.substr(static_cast<std::size_t>(words[5].data() - line.data())));
         const std::optional<std::string> bytes = readBeside_(name);
         if (!bytes) {
-            throw BadRecord(lineNumber_, "the capture " + name + " is missing beside the record");
+            throw BadRecord(lineNumber_, "the capture " + Clipped(name) + " is missing beside the record");
         }
         const std::optional<CaptureImage> image = DecodeBitmapFile(*bytes);
         if (!image || image->width != width || image->height != height) {
-            throw BadRecord(lineNumber_, "the capture " + name + " is not the BMP the record names");
+            throw BadRecord(lineNumber_, "the capture " + Clipped(name) + " is not the BMP the record names");
         }
         if (!lastColors_) {
             return;
@@ -431,11 +535,13 @@ private:
     std::size_t lineNumber_ = 0;
     std::vector<RunState> runs_;
     bool depthKnown_ = true;
+    std::size_t cutLine_ = 0;
     bool ended_ = false;
     // The outermost run's end line, once read.
     std::size_t endLineIndex_ = 0;
     int expectedTurn_ = 1;
     int turns_ = 0;
+    int boardsRead_ = 0;
     std::optional<BoardColors> colors_;
     TBoard board_{};
     std::optional<BoardColors> lastColors_;
@@ -450,6 +556,32 @@ private:
 ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& readBeside) {
     return Replayer(readBeside).Run(record);
 }
+
+namespace {
+
+// The file's first limit bytes: enough to tell a file too large for what it
+// should be, without reading a file of gigabytes whole.
+std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::size_t limit) {
+    std::error_code notThere;
+    if (!std::filesystem::is_regular_file(path, notThere)) {
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char part[65536];
+    while (bytes.size() < limit && file.read(part, sizeof(part)).gcount() > 0) {
+        bytes.append(part, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     // A folder opens as a stream that reads nothing, as an empty file would.
@@ -467,15 +599,16 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 ReplayOutcome ReplayRecordFile(const std::filesystem::path& record) {
-    return ReplayRecord(
-        ReadWholeFile(record).value_or(""), [&](std::string_view name) -> std::optional<std::string> {
-            // A name with a folder in it is not one the record writes.
-            if (name.find_first_of("/\\") != std::string_view::npos) {
-                return std::nullopt;
-            }
-            return ReadWholeFile(record.parent_path() /
-                                 std::filesystem::path(std::u8string(name.begin(), name.end())));
-        });
+    return ReplayRecord(ReadFileUpTo(record, MaxRecordBytes + 1).value_or(""),
+                        [&](std::string_view name) -> std::optional<std::string> {
+                            // A name with a folder in it is not one the record writes.
+                            if (name.find_first_of("/\\") != std::string_view::npos) {
+                                return std::nullopt;
+                            }
+                            return ReadFileUpTo(record.parent_path() / std::filesystem::path(std::u8string(
+                                                                           name.begin(), name.end())),
+                                                MaxRecordBytes + 1);
+                        });
 }
 
 }  // namespace cornerbot

@@ -16,6 +16,10 @@ namespace cornerbot {
 struct ReplayOutcome {
     int exitCode = 0;
     std::string output;
+    // A record cut short (exit code 2): what the replay made of the turns
+    // before the cut, for standard output; output is the line that says
+    // where the record was cut.
+    std::string beforeCut;
 };
 
 // The bytes of the file of that name beside the record; nullopt when there
@@ -29,7 +33,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // ReplayRecord of the record in that file, reading the capture it names
 // (UTF-8, no folder in it) from the record's own folder. A record that
-// cannot be read replays as an empty one, which says so in one line.
+// cannot be read replays as an empty one, which says so in one line; so
+// does one larger than any cornerbot writes, which is not read.
 ReplayOutcome ReplayRecordFile(const std::filesystem::path& record);
 
 }  // namespace cornerbot

@@ -1,0 +1,66 @@
+// libFuzzer's target over what the replay reads from a player: a record of a
+// run, and the BMP capture beside it. An input is the record, then a NUL
+// byte and the capture; with no NUL it is both.
+//
+// Beyond the sanitizers, it holds the readers to what they promise: a record
+// is replayed with exit code 0 or 1, or refused in one short line with 2; a
+// BMP that decodes has the pixels it says, and encodes and decodes again to
+// the same image.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "play/bitmap_file.h"
+#include "tools/replay_record/replay.h"
+
+namespace {
+
+// The longest a refusal can be: its line number, its text and two quoted
+// words of at most 40 characters, each up to four bytes.
+constexpr std::size_t MaxRefusalBytes = 600;
+
+void Require(bool promise) {
+    if (!promise) {
+        std::abort();
+    }
+}
+
+void CheckBitmap(std::string_view bytes) {
+    const std::optional<cornerbot::CaptureImage> image = cornerbot::DecodeBitmapFile(bytes);
+    if (!image) {
+        return;
+    }
+    Require(image->width > 0 && image->height > 0);
+    Require(image->pixels.size() ==
+            static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
+    Require(cornerbot::DecodeBitmapFile(cornerbot::EncodeBitmapFile(*image)) == image);
+}
+
+void CheckRecord(std::string_view record, const std::optional<std::string>& capture) {
+    const cornerbot::ReplayOutcome outcome =
+        cornerbot::ReplayRecord(record, [&](std::string_view) { return capture; });
+    Require(outcome.exitCode >= 0 && outcome.exitCode <= 2);
+    if (outcome.exitCode == 2) {
+        Require(outcome.output.size() <= MaxRefusalBytes);
+        Require(!outcome.output.empty() && outcome.output.find('\n') == outcome.output.size() - 1);
+    } else {
+        Require(outcome.beforeCut.empty());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t nul = input.find('\0');
+    const std::string_view record = input.substr(0, nul);
+    const std::optional<std::string> capture =
+        nul == std::string_view::npos ? std::nullopt : std::optional<std::string>(input.substr(nul + 1));
+    CheckRecord(record, capture);
+    CheckBitmap(capture ? std::string_view(*capture) : input);
+    return 0;
+}
