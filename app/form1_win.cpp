@@ -268,7 +268,9 @@ bool TForm1::PlaceBehind(WindowHandle window) {
 // showing the form over the game. A game that is the frontmost window, as it
 // is when nothing but the form lay over it, goes behind the form and to the
 // front again, which leaves the Z order as it was and raises it on the
-// screen. The game's thread makes the change, and answers when it has.
+// screen. The game's thread makes the changes: they are posted to it, so that
+// a game that hangs meanwhile cannot hang cornerbot, and a message that asks
+// for nothing, served after them, waits a while at most until they are made.
 void TForm1::RaiseOnTheScreen(HWND game) {
     HWND front = GetWindow(game, GW_HWNDPREV);
     while (front != nullptr && !IsWindowVisible(front)) {
@@ -277,9 +279,12 @@ void TForm1::RaiseOnTheScreen(HWND game) {
     if (front != nullptr) {
         return;
     }
-    constexpr UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    constexpr UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS;
     SetWindowPos(game, Handle(), 0, 0, 0, 0, Flags);
     SetWindowPos(game, HWND_TOP, 0, 0, 0, 0, Flags);
+    constexpr UINT AnswerTimeout = 2000;  // ms
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, AnswerTimeout, &result);
 }
 
 // Enter on the focused button clicks it, as Space does. The keyboard
