@@ -6,6 +6,7 @@
 
 #include "win32/error_win.h"
 #include "win32/text_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot {
 
@@ -235,6 +236,55 @@ void TForm1::AppendLogLine(std::string_view line) {
     // puts it there now.
     UpdateWindow(memo1_);
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
+bool TForm1::IsMainWindow(WindowHandle window) const {
+    return window == reinterpret_cast<WindowHandle>(Handle());
+}
+
+// The form is owned by the application window, which the system keeps
+// behind it: the owner goes behind the game first. The Z order is read back,
+// since the system may keep a window in front (a topmost game, say).
+bool TForm1::PlaceBehind(WindowHandle window) {
+    const HWND game = reinterpret_cast<HWND>(window);
+    constexpr UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    SetWindowPos(application_.Handle(), game, 0, 0, 0, 0, Flags);
+    SetWindowPos(Handle(), game, 0, 0, 0, 0, Flags);
+    bool behind = false;
+    constexpr int MaxWindows = 10000;
+    HWND next = GetWindow(game, GW_HWNDNEXT);
+    for (int seen = 0; next != nullptr && !behind && seen < MaxWindows; ++seen) {
+        behind = next == Handle();
+        next = GetWindow(next, GW_HWNDNEXT);
+    }
+    if (behind && RunningUnderWine()) {
+        RaiseOnTheScreen(game);
+    }
+    return behind;
+}
+
+// Wine never lowers a window on the X screen, and raises one there only when
+// a change of the Z order makes it the frontmost: the screen would go on
+// showing the form over the game. A game that is the frontmost window, as it
+// is when nothing but the form lay over it, goes behind the form and to the
+// front again, which leaves the Z order as it was and raises it on the
+// screen. The game's thread makes the changes: they are posted to it, so that
+// a game that hangs meanwhile cannot hang cornerbot, and a message that asks
+// for nothing, served after them, waits a while at most until they are made.
+void TForm1::RaiseOnTheScreen(HWND game) {
+    HWND front = GetWindow(game, GW_HWNDPREV);
+    while (front != nullptr && !IsWindowVisible(front)) {
+        front = GetWindow(front, GW_HWNDPREV);
+    }
+    if (front != nullptr) {
+        return;
+    }
+    constexpr UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS;
+    SetWindowPos(game, Handle(), 0, 0, 0, 0, Flags);
+    SetWindowPos(game, HWND_TOP, 0, 0, 0, 0, Flags);
+    constexpr UINT AnswerTimeout = 2000;  // ms
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, AnswerTimeout, &result);
 }
 
 // Enter on the focused button clicks it, as Space does. The keyboard

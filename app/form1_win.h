@@ -34,6 +34,8 @@ public:
     void ShowError(std::string_view text) override;
     void AppendLogLine(std::string_view line) override;
     bool CloseRequested() const override { return closeRequested_; }
+    bool IsMainWindow(WindowHandle window) const override;
+    bool PlaceBehind(WindowHandle window) override;
 
     // Each run from now on writes its record to paths, the one before
     // replaced.
@@ -44,6 +46,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Button1Click();
     void Close();
+    void RaiseOnTheScreen(HWND game);
     void EndProgram();
     void ShowBox(std::string_view text, UINT type);
     void Paint();

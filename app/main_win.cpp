@@ -9,9 +9,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/application_win.h"
 #include "app/command_line_win.h"
@@ -28,6 +32,111 @@ constexpr wchar_t OneCopyName[] = L"Local\\cornerbot.OneCopy";
 constexpr int AlreadyRunning = 2;
 constexpr int BadCommandLine = 2;
 
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The outer rectangles of the visible game windows on the desktop.
+std::vector<RECT> GameWindows() {
+    std::vector<RECT> games;
+    HWND game = nullptr;
+    while ((game = FindWindowExW(nullptr, game, nullptr, L"Macromedia Flash Player 8")) != nullptr) {
+        RECT rect{};
+        if (IsWindowVisible(game) && !IsIconic(game) && GetWindowRect(game, &rect)) {
+            games.push_back(rect);
+        }
+    }
+    return games;
+}
+
+// Where the refused copy's box goes: where it lies now when that is clear of
+// every game window; otherwise the place clear of them, inside the work area,
+// nearest to the running copy's main window (or to where the box lies). A
+// place next to a game window's edge or at the work area's edge is as near
+// as a clear place can come, so only those are tried. nullopt: leave it.
+std::optional<POINT> ClearPlaceFor(const RECT& box) {
+    const std::vector<RECT> games = GameWindows();
+    const auto clear = [&](const RECT& place) {
+        return std::none_of(games.begin(), games.end(),
+                            [&](const RECT& game) { return Overlap(place, game); });
+    };
+    if (clear(box)) {
+        return std::nullopt;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromRect(&box, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return std::nullopt;
+    }
+    const RECT& work = monitor.rcWork;
+    const long width = box.right - box.left;
+    const long height = box.bottom - box.top;
+    RECT target = box;
+    const HWND running = FindWindowW(L"TForm1", nullptr);
+    if (running != nullptr && IsWindowVisible(running) && !IsIconic(running)) {
+        GetWindowRect(running, &target);
+    }
+    const long nearX = (target.left + target.right - width) / 2;
+    const long nearY = (target.top + target.bottom - height) / 2;
+    std::vector<long> xs{nearX, work.left, work.right - width};
+    std::vector<long> ys{nearY, work.top, work.bottom - height};
+    for (const RECT& game : games) {
+        xs.insert(xs.end(), {game.left - width, game.right});
+        ys.insert(ys.end(), {game.top - height, game.bottom});
+    }
+    std::optional<POINT> best;
+    std::int64_t bestDistance = 0;
+    for (const long x : xs) {
+        for (const long y : ys) {
+            const long left = std::clamp(x, work.left, std::max(work.left, work.right - width));
+            const long top = std::clamp(y, work.top, std::max(work.top, work.bottom - height));
+            const RECT place{left, top, left + width, top + height};
+            const std::int64_t dx = left - nearX;
+            const std::int64_t dy = top - nearY;
+            const std::int64_t distance = dx * dx + dy * dy;
+            if (clear(place) && (!best || distance < bestDistance)) {
+                best = POINT{left, top};
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+HHOOK boxHook = nullptr;
+
+// The box is about to be activated, placed and sized by MessageBox: it is
+// moved once, before it shows, neither activated nor brought to the front.
+LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        RECT rect{};
+        if (GetWindowRect(box, &rect)) {
+            if (const std::optional<POINT> place = ClearPlaceFor(rect)) {
+                SetWindowPos(box, nullptr, place->x, place->y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+        const HHOOK hook = std::exchange(boxHook, nullptr);
+        const LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
+        UnhookWindowsHookEx(hook);
+        return result;
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+// A plain box like the program's other messages, owned by nothing and not
+// made topmost or foreground, where it covers no game window when the screen
+// has room: the first copy and the game it plays are left as they are.
+void SayAlreadyRunning() {
+    boxHook = SetWindowsHookExW(WH_CBT, &PlaceBox, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, L"cornerbot已在运行",
+                cornerbot::ApplicationTitleOf(cornerbot::ProgramFilePath()).c_str(), MB_OK);
+    if (boxHook != nullptr) {
+        UnhookWindowsHookEx(std::exchange(boxHook, nullptr));
+    }
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
@@ -38,10 +147,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
     const DWORD oneCopyError = GetLastError();
     const UniqueKernelHandle oneCopy(oneCopyHandle);
     if (oneCopyError == ERROR_ALREADY_EXISTS) {
-        // A plain box like the program's other messages, owned by nothing
-        // and not made topmost or foreground: the first copy and the game
-        // it plays are left as they are.
-        MessageBoxW(nullptr, L"cornerbot已在运行", ApplicationTitleOf(ProgramFilePath()).c_str(), MB_OK);
+        SayAlreadyRunning();
         return AlreadyRunning;
     }
     // The failure box has the program's title, as every other box has.

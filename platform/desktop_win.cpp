@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "play/capture_area.h"
 #include "win32/error_win.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
@@ -62,13 +63,24 @@ BOOL CALLBACK LookAtWindow(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
+// The top-level windows in front of window, from the one right in front of
+// it to the frontmost; bounded, since the Z order may change meanwhile.
+template <typename Visit>
+void ForEachWindowInFront(HWND window, Visit visit) {
+    constexpr int MaxWindows = 10000;
+    HWND front = GetWindow(window, GW_HWNDPREV);
+    for (int seen = 0; front != nullptr && seen < MaxWindows; ++seen) {
+        visit(front);
+        front = GetWindow(front, GW_HWNDPREV);
+    }
+}
+
 }  // namespace
 
 // Under Wine, PrintWindow on another process's window sends it WM_PRINT with a
 // device context that process cannot draw on, and returns TRUE with the bitmap
-// left as it was. Wine serves a window DC from the screen with the frame in
-// place, so there the window is copied from it instead; a window lying over
-// the game then shows in the capture as black.
+// left as it was. There the window is copied from the screen instead; a
+// window lying over the game then shows in the capture as black.
 CaptureMethod DefaultCaptureMethod() {
     return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
 }
@@ -126,15 +138,10 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     surface_.FillGrey();
     BOOL drawn = FALSE;
     if (method_ == CaptureMethod::ScreenCopy) {
-        // Wine copies black from beyond the window's own size: copy no more
-        // than the window, so that a larger surface stays grey there.
         // A window gone since it was measured has no rectangle: nothing to copy.
         RECT rect{};
-        const WindowDc windowDc(ToHwnd(window), WindowDc::Area::Window);
-        if (GetWindowRect(ToHwnd(window), &rect) && windowDc) {
-            drawn = BitBlt(surface_.Dc(), 0, 0, std::min<int>(surface_.Width(), rect.right - rect.left),
-                           std::min<int>(surface_.Height(), rect.bottom - rect.top), windowDc.Get(), 0, 0,
-                           SRCCOPY);
+        if (GetWindowRect(ToHwnd(window), &rect)) {
+            drawn = CopyFromScreen(ToHwnd(window), TRect{rect.left, rect.top, rect.right, rect.bottom});
         }
     } else {
         drawn = PrintWindow(ToHwnd(window), surface_.Dc(), 0);
@@ -145,6 +152,45 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     // it: what it drew is not the game's.
     holdsCapture_ = drawn && IsWindow(ToHwnd(window));
     return holdsCapture_;
+}
+
+// Wine's window DC of a window whose top lies more than about 30 px above
+// the screen copies the window shifted down, with its top rows black; the
+// screen's own DC copies every part that is on a monitor where it belongs.
+// What lies off the screen, and what another window covers, stays black, as
+// Wine's window DC copies it: a cell under another window never reads as a
+// tile of that window's colours.
+bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
+    const int width = surface_.Width();
+    const int height = surface_.Height();
+    const auto blacken = [&](const TRect& screenArea) {
+        if (const std::optional<TRect> area = CaptureAreaOf(screenArea, windowRect, width, height)) {
+            PatBlt(surface_.Dc(), area->Left, area->Top, area->Right - area->Left, area->Bottom - area->Top,
+                   BLACKNESS);
+        }
+    };
+    blacken(windowRect);
+    const int screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const TRect screen{screenLeft, screenTop, screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const std::optional<TRect> onScreen = CaptureAreaOf(screen, windowRect, width, height);
+    if (!onScreen) {
+        return true;
+    }
+    const WindowDc screenDc(nullptr);
+    if (!screenDc || !BitBlt(surface_.Dc(), onScreen->Left, onScreen->Top, onScreen->Right - onScreen->Left,
+                             onScreen->Bottom - onScreen->Top, screenDc.Get(),
+                             windowRect.Left + onScreen->Left, windowRect.Top + onScreen->Top, SRCCOPY)) {
+        return false;
+    }
+    ForEachWindowInFront(window, [&](HWND front) {
+        RECT rect{};
+        if (IsWindowVisible(front) && !IsIconic(front) && GetWindowRect(front, &rect)) {
+            blacken(TRect{rect.left, rect.top, rect.right, rect.bottom});
+        }
+    });
+    return true;
 }
 
 std::optional<BoardColors> Win32Desktop::SampleCapture() {

@@ -12,9 +12,9 @@ enum class CaptureMethod {
     // The window draws itself into the surface, frame included, even where
     // another window covers it (Windows).
     PrintWindow,
-    // Copied from the screen through the window's DC, frame offset right;
-    // what covers the window shows as black (Wine, where PrintWindow of
-    // another process's window draws nothing).
+    // Its part on the screen copied from the screen, frame offset right;
+    // what lies off the screen or under another window shows as black (Wine,
+    // where PrintWindow of another process's window draws nothing).
     ScreenCopy,
 };
 
@@ -57,6 +57,7 @@ public:
 
 private:
     void SendLeftButton(DWORD flags, const char* what);
+    bool CopyFromScreen(HWND window, const TRect& windowRect);
 
     CaptureSurface& surface_;
     CaptureMethod method_;

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "play/desktop.h"
+
 namespace cornerbot {
 
 class MainWindow {
@@ -31,6 +33,11 @@ public:
     virtual void AppendLogLine(std::string_view line) = 0;
     // True once the user has asked to close the main window.
     virtual bool CloseRequested() const = 0;
+    // Whether window is this main window, a top-level window of the desktop.
+    virtual bool IsMainWindow(WindowHandle window) const = 0;
+    // Places the main window right behind window in the Z order, moving,
+    // sizing and activating neither; true when it then lies behind it.
+    virtual bool PlaceBehind(WindowHandle window) = 0;
 };
 
 }  // namespace cornerbot

@@ -121,8 +121,28 @@ RunEnd PlayLoop::Run() {
     }
 }
 
-// One turn; the run's end when the run ends with it.
+// One turn; the run's end when the run ends with it. Pressing "Go" with the
+// mouse brings cornerbot's own window to the front, over the game when the
+// two overlap: before the move's first click, cornerbot places its window
+// behind the game and starts the turn again, once, from a new capture.
 std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
+    const RunState atStart = run;
+    TurnProgress progress;
+    std::optional<RunEnd> end = PlayTurnOnce(run, progress);
+    if (!end || progress.moveBegun || !MainWindowInTheWay(*end) || !mainWindow_.PlaceBehind(progress.game)) {
+        return end;
+    }
+    run = atStart;
+    progress = {};
+    return PlayTurnOnce(run, progress);
+}
+
+// Covered by cornerbot's own main window.
+bool PlayLoop::MainWindowInTheWay(const RunEnd& end) const {
+    return end.kind == RunEndKind::Covered && mainWindow_.IsMainWindow(end.windowThere);
+}
+
+std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progress) {
     if (observer_ != nullptr) {
         observer_->TurnBegan(runDepth_);
     }
@@ -131,6 +151,7 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
         return EndOf(look);
     }
     const auto& game = std::get<GameInView>(look);
+    progress.game = game.window;
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
@@ -151,11 +172,14 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
     if (std::optional<RunEnd> end = MouseTakenBack(std::nullopt)) {
         return end;
     }
+    if (std::optional<RunEnd> end = MainWindowOverClickPoint(game, move)) {
+        return end;
+    }
     mainWindow_.AppendLogLine(LogLineOf(move));
     // Until this move has been played whole, no turn of this run has played
     // on this board.
     run.playedOn.reset();
-    if (std::optional<RunEnd> end = PlayMove(game, move)) {
+    if (std::optional<RunEnd> end = PlayMove(game, move, progress.moveBegun)) {
         return end;
     }
     run.playedOn = board_;
@@ -325,7 +349,7 @@ PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
 
 // The four clicks with their pauses, each only where it is sure to land on
 // the game; the run's end when play stopped before one.
-std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& move) {
+std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& move, bool& moveBegun) {
     struct Corner {
         int column;
         int row;
@@ -352,6 +376,7 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
         if (observer_ != nullptr) {
             observer_->ClickChecked({point, game.window, true, true});
         }
+        moveBegun = true;
         ClickAt(desktop_, point.x, point.y);
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
@@ -401,6 +426,26 @@ std::optional<RunEnd> PlayLoop::GameRefusesClickAt(const GameInView& game, TPoin
         end.point = point;
         end.windowThere = there;
         return end;
+    }
+    return std::nullopt;
+}
+
+// Covered when cornerbot's own main window lies at one of the move's click
+// points: the board may have been read from it, and the clicks would land on
+// it. Asked before the move is logged, so that a turn started again logs its
+// move once.
+std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game, const TRect& move) {
+    for (const int row : {move.Top, move.Bottom}) {
+        for (const int column : {move.Left, move.Right}) {
+            const TPoint point = CellToScreen(column, row, game.windowRect);
+            const WindowHandle there = desktop_.WindowAt(point);
+            if (mainWindow_.IsMainWindow(there)) {
+                RunEnd end = EndOfKind(RunEndKind::Covered);
+                end.point = point;
+                end.windowThere = there;
+                return end;
+            }
+        }
     }
     return std::nullopt;
 }

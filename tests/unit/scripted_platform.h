@@ -91,6 +91,7 @@ struct GameWindow {
 constexpr TRect Screen{0, 0, 1920, 1080};
 constexpr WindowHandle DesktopHandle = 1;
 constexpr WindowHandle CoverHandle = 99;
+constexpr WindowHandle MainWindowHandle = 42;
 // The class names WindowClassOf gives: the game's, the desktop's, a cover's.
 constexpr std::string_view GameClassName = "PracticeGame";
 
@@ -129,6 +130,13 @@ public:
     // Windows of other programs over the game. As the screen copy under
     // Wine shows them, a capture draws black where they lie.
     std::vector<TRect> covers;
+    // cornerbot's own main window where it lies on the screen, if anywhere;
+    // in front of the game or behind it. As a cover, a capture draws black
+    // where it lies in front. PlaceBehind leaves it in front when the system
+    // keeps it there.
+    std::optional<TRect> mainWindow;
+    bool mainWindowInFront = true;
+    bool mainWindowStaysInFront = false;
     // The system cursor; nullopt when it cannot be read. It moves only
     // within cursorClip, as when a program has confined it.
     std::optional<TPoint> cursor = TPoint{960, 540};
@@ -241,7 +249,14 @@ public:
                 return CoverHandle;
             }
         }
-        return game && !game->hidden && Inside(game->rect, point.x, point.y) ? game->handle : DesktopHandle;
+        const bool onMainWindow = mainWindow && Inside(*mainWindow, point.x, point.y);
+        if (onMainWindow && mainWindowInFront) {
+            return MainWindowHandle;
+        }
+        if (game && !game->hidden && Inside(game->rect, point.x, point.y)) {
+            return game->handle;
+        }
+        return onMainWindow ? MainWindowHandle : DesktopHandle;
     }
 
     bool OnScreen(TPoint point) override {
@@ -321,6 +336,14 @@ public:
         Reach(Moment::LogLine);
     }
     bool CloseRequested() const override { return closeRequested; }
+    bool IsMainWindow(WindowHandle window) const override { return window == MainWindowHandle; }
+    bool PlaceBehind(WindowHandle window) override {
+        Count();
+        if (IsGame(window) && !mainWindowStaysInFront) {
+            mainWindowInFront = false;
+        }
+        return !mainWindowInFront;
+    }
 
     std::string WindowClassOf(WindowHandle window) override {
         Count();
@@ -332,6 +355,8 @@ public:
                 return "#32769";
             case CoverHandle:
                 return "Notepad";
+            case MainWindowHandle:
+                return "TForm1";
             default:
                 return {};
         }
@@ -473,9 +498,13 @@ private:
                 const int row = (y - FirstCellY + CellPitch / 2) / CellPitch + 1;
                 const bool onBoard = x >= FirstCellX - CellPitch / 2 && y >= FirstCellY - CellPitch / 2 &&
                                      column <= BoardSize && row <= BoardSize;
-                const bool covered = std::any_of(covers.begin(), covers.end(), [&](const TRect& cover) {
-                    return Inside(cover, window.rect.Left + x, window.rect.Top + y);
-                });
+                const bool covered =
+                    std::any_of(covers.begin(), covers.end(),
+                                [&](const TRect& cover) {
+                                    return Inside(cover, window.rect.Left + x, window.rect.Top + y);
+                                }) ||
+                    (mainWindow && mainWindowInFront &&
+                     Inside(*mainWindow, window.rect.Left + x, window.rect.Top + y));
                 SetPixel(x, y,
                          covered ? MakeColor(0, 0, 0)
                                  : ColorOfKind(onBoard ? KindAt(window.board, column, row) : '0'));

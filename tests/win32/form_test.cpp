@@ -483,5 +483,29 @@ TEST(ApplicationTitleOfTest, NameWithoutFolderCutAtTheFirstFullStopLowerCasedAft
     }
 }
 
+// The form over the game goes behind it where it lies; the window the user
+// works in stays the active one.
+TEST_F(FormTest, PlacedBehindTheGameKeepsItsPlaceAndTheActiveWindow) {
+    const test::ColourWindow game(L"Macromedia Flash Player 8", 300, 150, 320, 392);
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    SetWindowPos(form.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    form.DispatchMessages();
+    const POINT overBoth{400, 300};
+    ASSERT_EQ(GetAncestor(WindowFromPoint(overBoth), GA_ROOT), form.Handle()) << "the form is not in front";
+    RECT before{};
+    GetWindowRect(form.Handle(), &before);
+    const HWND active = GetActiveWindow();
+
+    EXPECT_TRUE(form.PlaceBehind(gameHandle));
+    form.DispatchMessages();
+    EXPECT_EQ(GetAncestor(WindowFromPoint(overBoth), GA_ROOT), game.Handle());
+    RECT after{};
+    GetWindowRect(form.Handle(), &after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(GetActiveWindow(), active);
+    EXPECT_TRUE(form.IsMainWindow(reinterpret_cast<WindowHandle>(form.Handle())));
+    EXPECT_FALSE(form.IsMainWindow(gameHandle));
+}
+
 }  // namespace
 }  // namespace cornerbot
