@@ -231,6 +231,7 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     if (!seen.captured) {
         return EndOfKind(RunEndKind::GameMissing);
     }
+    // The new capture replaces the picture, and what was marked on the old.
     marks_ = {};
     mainWindow_.RepaintPicture();
     return GameInView{seen.window, rect};
@@ -351,6 +352,8 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
         {move.Left, move.Bottom, CornerPause},
         {move.Right, move.Bottom, MovePause},
     };
+    // The player sees which tiles are being clicked, in the picture the move
+    // was chosen from.
     marks_.corners.clear();
     for (const Corner& corner : corners) {
         marks_.corners.push_back(CellInCapture(corner.column, corner.row));
