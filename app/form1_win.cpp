@@ -53,6 +53,46 @@ constexpr int Memo1Id = 101;
 
 constexpr int ScrollLine = 8;  // pixels per click on a scroll bar's arrow
 
+// The marks are frames round a cell's tile, in the gap the game leaves
+// between its 24-pixel tiles on a 28-pixel pitch, so the tile itself and
+// its sample point stay in sight: the move's corners in white, as the game
+// rings a selected tile, and the end in a wider magenta frame, a colour of
+// no tile kind (its hue index, 83, lies in none of the four ranges).
+struct MarkStyle {
+    int half;  // from the sample point to the frame's outer edge
+    int thickness;
+    COLORREF color;
+};
+constexpr MarkStyle CornerMark{14, 2, RGB(255, 255, 255)};
+constexpr MarkStyle EndMark{15, 3, RGB(255, 0, 255)};
+
+// Draws style's frame round centre, the part of it inside shown.
+void DrawMark(HDC dc, const RECT& shown, POINT centre, const MarkStyle& style) {
+    const int t = style.thickness;
+    const RECT outer{centre.x - style.half, centre.y - style.half, centre.x + style.half,
+                     centre.y + style.half};
+    const RECT strips[] = {
+        {outer.left, outer.top, outer.right, outer.top + t},
+        {outer.left, outer.bottom - t, outer.right, outer.bottom},
+        {outer.left, outer.top + t, outer.left + t, outer.bottom - t},
+        {outer.right - t, outer.top + t, outer.right, outer.bottom - t},
+    };
+    SetDCBrushColor(dc, style.color);
+    for (const RECT& strip : strips) {
+        RECT part;
+        if (IntersectRect(&part, &strip, &shown)) {
+            FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        }
+    }
+}
+
+// Wine keeps what a window paints in a buffer of its own and puts it on the
+// screen when the thread waits; a wait that returns at once, and dispatches
+// nothing, puts it there now, before a pause in which nothing is dispatched.
+void PutPaintOnScreen() {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
 int ScreenPixelsPerInch() {
     const WindowDc screen(nullptr);
     return screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : LayoutPixelsPerInch;
@@ -174,8 +214,18 @@ void TForm1::SetPictureSize(int width, int height) {
 }
 
 void TForm1::RepaintPicture() {
+    marks_ = {};
     const RECT image = ImageRect();
     RedrawWindow(Handle(), &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The corners show during the move's clicks and pauses, in which nothing is
+// dispatched: the picture paints itself now.
+void TForm1::MarkPicture(const PictureMarks& marks) {
+    marks_ = marks;
+    const RECT image = ImageRect();
+    RedrawWindow(Handle(), &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PutPaintOnScreen();
 }
 
 void TForm1::DispatchMessages() {
@@ -230,12 +280,9 @@ void TForm1::AppendLogLine(std::string_view line) {
     SendMessageW(memo1_, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     SendMessageW(memo1_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     // The line shows before the move's 2.6 s of clicks and pauses: the memo
-    // paints itself now, and nothing else is dispatched. Wine keeps what a
-    // window paints in a buffer of its own and puts it on the screen when
-    // the thread waits; a wait that returns at once, and dispatches nothing,
-    // puts it there now.
+    // paints itself now, and nothing else is dispatched.
     UpdateWindow(memo1_);
-    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    PutPaintOnScreen();
 }
 
 bool TForm1::IsMainWindow(WindowHandle window) const {
@@ -412,16 +459,35 @@ void TForm1::Paint() {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(Handle(), &paint);
     // The capture at its natural size from Image1's top-left corner, cut to
-    // Image1's bounds; the face colour everywhere else.
+    // Image1's bounds, with the marks over it; the face colour everywhere
+    // else.
     const RECT image = ImageRect();
     const int width = std::min<int>(imageSize_.cx, surface_.Width());
     const int height = std::min<int>(imageSize_.cy, surface_.Height());
     if (width > 0 && height > 0) {
         BitBlt(dc, image.left, image.top, width, height, surface_.Dc(), 0, 0, SRCCOPY);
+        PaintMarks(dc, {image.left, image.top, image.left + width, image.top + height});
         ExcludeClipRect(dc, image.left, image.top, image.left + width, image.top + height);
     }
     FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
     EndPaint(Handle(), &paint);
+}
+
+// The marks over shown, the part of the picture that shows the capture; a
+// mark whose sample point lies beyond it marks nothing the player can see.
+void TForm1::PaintMarks(HDC dc, const RECT& shown) const {
+    const auto draw = [&](TPoint point, const MarkStyle& style) {
+        const POINT centre{shown.left + point.x, shown.top + point.y};
+        if (PtInRect(&shown, centre)) {
+            DrawMark(dc, shown, centre, style);
+        }
+    };
+    for (const TPoint& corner : marks_.corners) {
+        draw(corner, CornerMark);
+    }
+    if (marks_.end) {
+        draw(*marks_.end, EndMark);
+    }
 }
 
 void TForm1::UpdateScrollBars() {

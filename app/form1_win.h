@@ -28,6 +28,7 @@ public:
 
     void SetPictureSize(int width, int height) override;
     void RepaintPicture() override;
+    void MarkPicture(const PictureMarks& marks) override;
     void DispatchMessages() override;
     void ShowMessage(std::string_view text) override;
     void DropWaitingPresses() override;
@@ -41,6 +42,10 @@ public:
     // replaced.
     void RecordRunsTo(RecordPaths paths);
 
+    // Image1's picture as the last capture left it, which board reading
+    // samples and the record copies; the marks lie over it, never in it.
+    const CaptureSurface& Capture() const { return surface_; }
+
 private:
     static LRESULT Button1Proc(WNDPROC buttonProc, HWND button, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -50,6 +55,7 @@ private:
     void EndProgram();
     void ShowBox(std::string_view text, UINT type);
     void Paint();
+    void PaintMarks(HDC dc, const RECT& shown) const;
     RECT ImageRect() const;
     void UpdateScrollBars();
     void Scroll(int bar, WORD request);
@@ -74,6 +80,7 @@ private:
     RECT memo1Bounds_{};
     POINT imageOrigin_{};
     SIZE imageSize_{};
+    PictureMarks marks_;
 
     POINT scroll_{};  // how far the content is scrolled
     bool updatingScrollBars_ = false;

@@ -5,11 +5,29 @@
 // the scripted platform (tests/unit/scripted_platform.h).
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include "play/desktop.h"
 
 #include "play/desktop.h"
 
 namespace cornerbot {
+
+// What the picture marks over the capture, each at a cell's sample point
+// counted from the capture's top-left pixel: the player looks where
+// cornerbot looked rather than reads a record.
+struct PictureMarks {
+    // The corners of the move being played, in the order they are clicked;
+    // none when no move is.
+    std::vector<TPoint> corners;
+    // Where the run ended: a cell that is no tile, a cell or click point
+    // under another window, a cell off the screen.
+    std::optional<TPoint> end;
+
+    friend bool operator==(const PictureMarks&, const PictureMarks&) = default;
+};
 
 class MainWindow {
 public:
@@ -17,8 +35,12 @@ public:
 
     // Image1 takes this size; it shows the capture surface at its natural size.
     virtual void SetPictureSize(int width, int height) = 0;
-    // Paints Image1 at once from the capture surface.
+    // Paints Image1 at once from the capture surface, which a capture has
+    // just filled: the marks over the capture before it go with it.
     virtual void RepaintPicture() = 0;
+    // Image1 shows marks over the capture from now on, painted at once; the
+    // capture surface stays as it was captured.
+    virtual void MarkPicture(const PictureMarks& marks) = 0;
     // Dispatches the waiting window messages until none is left. A press of
     // "Go" among them starts a nested run from inside this call.
     virtual void DispatchMessages() = 0;

@@ -20,6 +20,11 @@ namespace {
 
 constexpr std::string_view NoMoveText = "找不到！";
 
+// Where cell (column, row) is sampled in the capture.
+TPoint CellInCapture(int column, int row) {
+    return {FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1)};
+}
+
 bool Contains(const TRect& rect, TPoint point) {
     return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
 }
@@ -88,6 +93,11 @@ std::optional<RunEnd> PlayLoop::Play() {
     // outer run goes on from the message point that started it.
     RunEnd end;
     try {
+        // The mark of where a run ended is about that run.
+        if (marks_.end) {
+            marks_.end.reset();
+            mainWindow_.MarkPicture(marks_);
+        }
         if (observer_ != nullptr) {
             observer_->RunBegan(depth);
         }
@@ -116,6 +126,9 @@ RunEnd PlayLoop::Run() {
     RunState run;
     for (;;) {
         if (std::optional<RunEnd> end = PlayTurn(run)) {
+            if (end->cell) {
+                MarkEndAt(*end->cell);
+            }
             return *end;
         }
     }
@@ -242,6 +255,8 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     if (!seen.captured) {
         return EndOfKind(RunEndKind::GameMissing);
     }
+    // The new capture replaces the picture, and what was marked on the old.
+    marks_ = {};
     mainWindow_.RepaintPicture();
     return GameInView{seen.window, rect};
 }
@@ -361,6 +376,13 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
         {move.Left, move.Bottom, CornerPause},
         {move.Right, move.Bottom, MovePause},
     };
+    // The player sees which tiles are being clicked, in the picture the move
+    // was chosen from.
+    marks_.corners.clear();
+    for (const Corner& corner : corners) {
+        marks_.corners.push_back(CellInCapture(corner.column, corner.row));
+    }
+    mainWindow_.MarkPicture(marks_);
     for (const Corner& corner : corners) {
         const TPoint point = CellToScreen(corner.column, corner.row, game.windowRect);
         std::optional<RunEnd> refused = MouseTakenBack(point);
@@ -368,6 +390,9 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
             refused = GameRefusesClickAt(game, point);
         }
         if (refused) {
+            if (refused->kind == RunEndKind::Covered) {
+                MarkEndAt(Cell{corner.column, corner.row});
+            }
             if (observer_ != nullptr) {
                 observer_->ClickChecked({point, refused->windowThere, false, false});
             }
@@ -473,6 +498,13 @@ std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game) const {
         }
     }
     return std::nullopt;
+}
+
+// The picture marks the cell where the run ended, before its message is
+// shown: the player sees where while reading why.
+void PlayLoop::MarkEndAt(Cell cell) {
+    marks_.end = CellInCapture(cell.column, cell.row);
+    mainWindow_.MarkPicture(marks_);
 }
 
 // The one place an end becomes what the user sees. A stop ends every run

@@ -32,6 +32,7 @@
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/window_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot::test {
 namespace {
@@ -368,6 +369,71 @@ TEST_F(EndToEndTest, RecordOfACoveredCellNamesTheCellAndTheWindow) {
     EXPECT_TRUE(end.ends_with(" is not the game's, it is a window of class \"CornerbotTestPopUp\"")) << end;
     const ReplayOutcome replay = ReplayRecordFile(record);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    CloseCornerbot();
+}
+
+// A screenshot of a window, frame included, copied through its window DC as
+// cornerbot copies the game under Wine: the screen's own DC there does not
+// show another process's windows as they are now.
+CaptureImage ScreenshotOf(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    CaptureImage shot{outer.right - outer.left, outer.bottom - outer.top, {}};
+    const WindowDc windowDc(window, WindowDc::Area::Window);
+    const UniqueMemoryDc copy(CreateCompatibleDC(windowDc.Get()));
+    const UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc.Get(), shot.width, shot.height));
+    const SelectionGuard selection(copy.Get(), bitmap.Get());
+    BitBlt(copy.Get(), 0, 0, shot.width, shot.height, windowDc.Get(), 0, 0, SRCCOPY);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            shot.pixels.push_back(GetPixel(copy.Get(), x, y));
+        }
+    }
+    return shot;
+}
+
+// The colour of the main window's picture at a point of the capture, in a
+// screenshot: Image1 lies at (8, 8) in the client area, and the client area
+// where ClientToScreen says.
+COLORREF PictureColour(HWND mainWindow, const CaptureImage& shot, Point capture) {
+    RECT outer{};
+    GetWindowRect(mainWindow, &outer);
+    POINT client{0, 0};
+    ClientToScreen(mainWindow, &client);
+    const int x = client.x - outer.left + 8 + capture.x;
+    const int y = client.y - outer.top + 8 + capture.y;
+    return shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                       static_cast<std::size_t>(x)];
+}
+
+// The pop-up over cell (10, 10) copies as black, and the picture shows a
+// magenta frame round that cell, at (283, 331) in the capture, once play has
+// stopped there: the player sees where the cover lies.
+TEST_F(EndToEndTest, CoveredCellIsMarkedInThePictureWhereTheCoverLies) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "on Windows the capture draws the covered cell whole, and play stops at a click";
+    }
+    StartGame(L"--seed 5");
+    StartCornerbot();
+    const PopUp popUp(CellPoint(GameOrigin(), 10, 10), 20);
+    ASSERT_TRUE(popUp.Shown());
+    PressGo();
+    ExpectMessage(CoveredMessage);
+    constexpr COLORREF Magenta = RGB(255, 0, 255);
+    const Point frame[] = {{269, 331}, {296, 331}, {283, 317}, {283, 344}};
+    CaptureImage shot;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            shot = ScreenshotOf(mainWindow_);
+            return PictureColour(mainWindow_, shot, frame[0]) == Magenta;
+        },
+        10s))
+        << "no mark left of cell (10, 10)";
+    for (const Point& p : frame) {
+        EXPECT_EQ(PictureColour(mainWindow_, shot, p), Magenta) << "the frame at " << p.x << ", " << p.y;
+    }
+    EXPECT_EQ(PictureColour(mainWindow_, shot, {283, 331}), RGB(0, 0, 0)) << "the cover, inside the frame";
+    EXPECT_NE(PictureColour(mainWindow_, shot, {255, 331}), Magenta) << "cell (9, 10)";
     CloseCornerbot();
 }
 

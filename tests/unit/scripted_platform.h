@@ -158,6 +158,8 @@ public:
     std::vector<std::string> messages;  // message boxes and error boxes, as "message: …" and "error: …"
     // Image1's size, as {0, 0, width, height}: none until a turn sets it.
     std::optional<TRect> picture;
+    // What Image1 marks over the capture now.
+    PictureMarks marks;
 
     // Runs action at the occurrence-th such moment (counted from 1); for a
     // Message moment, at the occurrence-th box that shows text.
@@ -306,7 +308,12 @@ public:
     }
     void RepaintPicture() override {
         Count();
+        marks = {};
         Reach(Moment::Repaint);
+    }
+    void MarkPicture(const PictureMarks& shown) override {
+        Count();
+        marks = shown;
     }
     void DispatchMessages() override {
         Count();

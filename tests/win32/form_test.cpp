@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/application_win.h"
 #include "app/form1_win.h"
@@ -392,6 +395,207 @@ std::thread WatchForMessageBox(DWORD threadId, MessageBoxSeen& seen, test::Milli
             timeout);
         seen.found = found;
     });
+}
+
+// A game window without a frame, so that its client area is the capture: a
+// 24-pixel amber tile (kind 1) round each cell's sample point, at
+// (31 + 28 (c - 1), 79 + 28 (r - 1)), on a grey ground of no tile kind, and
+// ground alone for the cells it shows empty. Its fourth click runs
+// atFourthClick, inside the message point after the move.
+class BoardWindow final : public WindowBase {
+public:
+    static constexpr int Width = 310;
+    static constexpr int Height = 360;
+    static constexpr COLORREF Ground = RGB(60, 60, 60);
+    static constexpr COLORREF Tile = RGB(255, 170, 0);
+
+    BoardWindow(POINT place, std::vector<POINT> emptyCells) : emptyCells_(std::move(emptyCells)) {
+        WNDCLASSEXW windowClass{};
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = L"CornerbotBoardWindow";
+        RegisterWindowClass(windowClass);
+        Create(0, windowClass.lpszClassName, L"Macromedia Flash Player 8", WS_POPUP | WS_VISIBLE, place.x,
+               place.y, Width, Height, nullptr, GetModuleHandleW(nullptr));
+        UpdateWindow(Handle());
+        test::PumpMessages();
+    }
+    BoardWindow(const BoardWindow&) = delete;
+    BoardWindow& operator=(const BoardWindow&) = delete;
+    ~BoardWindow() override {
+        DestroyWindow(Handle());
+        test::PumpMessages();
+    }
+
+    // The board shows these cells empty from now on, painted at once.
+    void ShowEmpty(std::vector<POINT> cells) {
+        emptyCells_ = std::move(cells);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+
+    std::function<void()> atFourthClick;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                PaintBoard(BeginPaint(Handle(), &paint));
+                EndPaint(Handle(), &paint);
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                PaintBoard(reinterpret_cast<HDC>(wParam));
+                return 0;
+            case WM_LBUTTONUP:
+                if (++clicks_ == 4 && atFourthClick) {
+                    atFourthClick();
+                }
+                return 0;
+            default:
+                return DefWindowProcW(Handle(), message, wParam, lParam);
+        }
+    }
+
+    void PaintBoard(HDC dc) const {
+        const RECT all{0, 0, Width, Height};
+        SetDCBrushColor(dc, Ground);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        SetDCBrushColor(dc, Tile);
+        for (int row = 1; row <= 10; ++row) {
+            for (int column = 1; column <= 10; ++column) {
+                if (IsEmpty(column, row)) {
+                    continue;
+                }
+                const int x = 31 + 28 * (column - 1);
+                const int y = 79 + 28 * (row - 1);
+                const RECT tile{x - 12, y - 12, x + 12, y + 12};
+                FillRect(dc, &tile, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+            }
+        }
+    }
+
+    bool IsEmpty(int column, int row) const {
+        for (const POINT& cell : emptyCells_) {
+            if (cell.x == column && cell.y == row) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<POINT> emptyCells_;
+    int clicks_ = 0;
+};
+
+// The form's picture beside a BoardWindow it plays: the form at the work
+// area's left edge, the game at its right edge, clear of it, so that the
+// screen copy under Wine shows the game and the clicks land on it.
+class FormMarksTest : public FormTest {
+public:
+    void SetUp() override {
+        FormTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const RECT work = test::WorkArea();
+        SetWindowPos(form.Handle(), nullptr, work.left, work.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        RECT outer;
+        GetWindowRect(form.Handle(), &outer);
+        gamePlace = test::AtRightEdge(BoardWindow::Width, 0);
+        if (gamePlace.x < outer.right) {
+            GTEST_SKIP() << "the screen is too narrow for the main window and the game side by side";
+        }
+    }
+
+    // Shows the game and waits until the screen shows its board.
+    void ShowGame(std::vector<POINT> emptyCells) {
+        game = std::make_unique<BoardWindow>(gamePlace, std::move(emptyCells));
+        ASSERT_TRUE(test::WaitUntil([&] {
+            const WindowDc screen(nullptr);
+            return GetPixel(screen.Get(), gamePlace.x + 31, gamePlace.y + 79) == BoardWindow::Tile;
+        })) << "the game's board never reached the screen";
+    }
+
+    // The form's client pixel, and the capture's, at a point of the capture:
+    // Image1 lies at (8, 8) in the client area.
+    COLORREF PicturePixel(POINT capture) const {
+        return test::ClientPixel(form.Handle(), 8 + capture.x, 8 + capture.y);
+    }
+    COLORREF CapturePixel(POINT capture) const {
+        GdiFlush();
+        return PixelAt(form.Capture().View(), capture.x, capture.y);
+    }
+
+    static constexpr COLORREF White = RGB(255, 255, 255);
+    POINT gamePlace{};
+    std::unique_ptr<BoardWindow> game;
+};
+
+// The frame round a move's corner lies in the gap between tiles, 13 pixels
+// left of the sample point; the end's frame one pixel further out, 14 left
+// and 13 right of it. The tile at the sample point stays in sight.
+TEST_F(FormMarksTest, MovesCornersAreMarkedUntilTheNextCaptureThenTheEndCell) {
+    ShowGame({});
+    // The move is 1 1 10 10. After it the game shows cell (4, 7) empty.
+    const POINT cornerFrames[] = {{18, 79}, {270, 79}, {18, 331}, {270, 331}};
+    const POINT cornerSamples[] = {{31, 79}, {283, 79}, {31, 331}, {283, 331}};
+    std::vector<COLORREF> framesDuringMove;
+    std::vector<COLORREF> samplesDuringMove;
+    game->atFourthClick = [&] {
+        for (const POINT& frame : cornerFrames) {
+            framesDuringMove.push_back(PicturePixel(frame));
+        }
+        for (const POINT& sample : cornerSamples) {
+            samplesDuringMove.push_back(PicturePixel(sample));
+        }
+        game->ShowEmpty({{4, 7}});
+    };
+    SendMessageW(Button1(), BM_CLICK, 0, 0);
+    ASSERT_EQ(MemoText(), L"Memo1\r\n1 1 10 10");
+    EXPECT_EQ(framesDuringMove, std::vector<COLORREF>(4, White))
+        << "the four corners while the move is played";
+    EXPECT_EQ(samplesDuringMove, std::vector<COLORREF>(4, BoardWindow::Tile)) << "their tiles stay in sight";
+
+    UpdateWindow(form.Handle());
+    for (const POINT& frame : cornerFrames) {
+        EXPECT_EQ(PicturePixel(frame), BoardWindow::Ground)
+            << "after the next capture, at " << frame.x << ", " << frame.y;
+    }
+    EXPECT_EQ(PicturePixel({101, 247}), Magenta) << "left of cell (4, 7)";
+    EXPECT_EQ(PicturePixel({128, 247}), Magenta) << "right of cell (4, 7)";
+    EXPECT_EQ(PicturePixel({115, 233}), Magenta) << "above cell (4, 7)";
+    EXPECT_EQ(PicturePixel({115, 247}), BoardWindow::Ground) << "cell (4, 7) itself";
+    EXPECT_EQ(PicturePixel({130, 247}), BoardWindow::Ground) << "past the frame";
+}
+
+// The capture surface holds the game as captured, under the end's mark and
+// after it; the next press of "Go", with no game, takes the mark away.
+TEST_F(FormMarksTest, CellThatIsNoTileIsMarkedOverTheCaptureUntilTheNextPressOfGo) {
+    ShowGame({{4, 7}});
+    SendMessageW(Button1(), BM_CLICK, 0, 0);
+    UpdateWindow(form.Handle());
+    EXPECT_EQ(MemoText(), L"Memo1") << "no move";
+    const POINT frame[] = {{101, 247}, {128, 247}, {115, 233}, {115, 260}};
+    for (const POINT& p : frame) {
+        EXPECT_EQ(PicturePixel(p), Magenta) << "the picture at " << p.x << ", " << p.y;
+        EXPECT_EQ(CapturePixel(p), BoardWindow::Ground) << "the capture at " << p.x << ", " << p.y;
+    }
+
+    game.reset();
+    MessageBoxSeen seen;
+    std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen);
+    SendMessageW(Button1(), BM_CLICK, 0, 0);
+    watcher.join();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, Utf8ToWide("没有找到Flash，请启动"));
+    UpdateWindow(form.Handle());
+    for (const POINT& p : frame) {
+        EXPECT_EQ(PicturePixel(p), BoardWindow::Ground) << "the picture at " << p.x << ", " << p.y;
+    }
+    EXPECT_EQ(PicturePixel({87, 247}), BoardWindow::Tile) << "the picture still shows the capture";
 }
 
 TEST_F(FormTest, ClickSpaceOrEnterOnGoWithNoGameShowsTheMessageAndReturnsToIdle) {
