@@ -66,11 +66,12 @@ constexpr bool IsEmpty(CellSet x) {
 constexpr int Lowest(CellSet x) {
     return x.low != 0 ? std::countr_zero(x.low) : 64 + std::countr_zero(x.high);
 }
+// The lowest cell of x alone.
+constexpr CellSet LowestAlone(CellSet x) {
+    return x.low != 0 ? CellSet{x.low & (~x.low + 1), 0} : CellSet{0, x.high & (~x.high + 1)};
+}
 constexpr CellSet WithoutLowest(CellSet x) {
     return x.low != 0 ? CellSet{x.low & (x.low - 1), x.high} : CellSet{0, x.high & (x.high - 1)};
-}
-constexpr bool Contains(CellSet x, int cell) {
-    return ((cell < 64 ? x.low >> cell : x.high >> (cell - 64)) & 1) != 0;
 }
 constexpr CellSet WithCell(CellSet x, int cell) {
     return cell < 64 ? CellSet{x.low | std::uint64_t{1} << cell, x.high}
@@ -168,6 +169,19 @@ CellSet SidesMatch(CellSet sameBelow, int across) {
     return sameBelow & (sameBelow >> across) & LeftOfSpan[static_cast<std::size_t>(across)];
 }
 
+// The top-left corners among `corners` whose kind the cell `across` columns
+// right shares.
+CellSet TopsMatch(const PackedCells& cells, CellSet corners, int across) {
+    CellSet match;
+    for (; !IsEmpty(corners); corners = WithoutLowest(corners)) {
+        const int cell = Lowest(corners);
+        if (KindAt(cells, cell + across) == KindAt(cells, cell)) {
+            match = match | LowestAlone(corners);
+        }
+    }
+    return match;
+}
+
 TRect RectangleAt(int cell, int across, int down) {
     const int column = cell % BoardSize + 1;
     const int row = cell / BoardSize + 1;
@@ -189,17 +203,14 @@ std::optional<TRect> FindRectangle(const TBoard& board) {
             sameBelow[static_cast<std::size_t>(b)] = SameKindBelow(cells, b);
             smallestMade = b;
         }
-        const CellSet first = SidesMatch(sameBelow[static_cast<std::size_t>(b)], a);
-        const CellSet second = a == b ? CellSet{} : SidesMatch(sameBelow[static_cast<std::size_t>(a)], b);
-        for (CellSet left = first | second; !IsEmpty(left); left = WithoutLowest(left)) {
-            const int cell = Lowest(left);
-            const TTileKind kind = KindAt(cells, cell);
-            if (Contains(first, cell) && KindAt(cells, cell + a) == kind) {
-                return RectangleAt(cell, a, b);
-            }
-            if (Contains(second, cell) && KindAt(cells, cell + b) == kind) {
-                return RectangleAt(cell, b, a);
-            }
+        const CellSet first = TopsMatch(cells, SidesMatch(sameBelow[static_cast<std::size_t>(b)], a), a);
+        const CellSet second =
+            a == b ? CellSet{} : TopsMatch(cells, SidesMatch(sameBelow[static_cast<std::size_t>(a)], b), b);
+        const CellSet both = first | second;
+        if (!IsEmpty(both)) {
+            const int cell = Lowest(both);
+            const bool firstOrientation = !IsEmpty(LowestAlone(both) & first);
+            return firstOrientation ? RectangleAt(cell, a, b) : RectangleAt(cell, b, a);
         }
     }
     return std::nullopt;
