@@ -317,8 +317,8 @@ TBoard BoardOf(SearchBoard which) {
                                    "4334214132", "3241323123", "2214431324", "3411141324", "1441312414"});
             break;
         case SearchBoard::Dealt: {
-            // The practice game's first board from a seed: a move is found
-            // among the large sizes.
+            // The practice game's first board from a seed: one with a move,
+            // as the boards of most turns are.
             const practice::Game game(2024, std::nullopt, std::nullopt);
             for (int row = 1; row <= BoardSize; ++row) {
                 for (int column = 1; column <= BoardSize; ++column) {
