@@ -1,18 +1,22 @@
 // The portable core's own speed: classifying colours, reading a board from a
-// capture, and the search's longest walk. Run with --benchmark_repetitions
-// for medians; the figures go with the change that moves them.
+// capture, and the search, on a board with no move (its longest work) and on
+// one with a move. Run with --benchmark_repetitions for medians; the figures
+// go with the change that moves them.
 //
 // The colour benchmarks run beside the same formulas in plain double
 // arithmetic (PlainDouble...), inexact but the cost floor of this arithmetic,
-// on the same colours: compare the medians of one run, not across runs.
+// on the same colours: compare the medians of one run, not across runs. The
+// search runs beside its plain walk (PlainWalk) on the same boards, alike.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "search/rect_search.h"
@@ -245,19 +249,116 @@ void BM_ReadBoardOfGame(benchmark::State& state, bool hard) {
 BENCHMARK_CAPTURE(BM_ReadBoardOfGame, Normal, false)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ReadBoardOfGame, Hard, true)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_FindRectangleNoMatch(benchmark::State& state) {
+// The cell rectangle of a placement of the plain walk, counted from 0.
+TRect RectOfWalk(std::size_t column, std::size_t row, std::size_t across, std::size_t down) {
+    const auto first = [](std::size_t index) { return static_cast<int>(index) + 1; };
+    return TRect{first(column), first(row), first(column + across), first(row + down)};
+}
+
+// The reference for the search: its walk as plain code, the same sizes and
+// placements in the same order, reading the board as a plain array with no
+// index checks.
+std::optional<TRect> PlainWalk(const TBoard& board) {
+    std::size_t a = BoardSize - 1;
+    std::size_t b = BoardSize - 1;
+    while (a >= 1 && b >= 1) {
+        for (std::size_t row = 0; row + b < BoardSize; ++row) {
+            for (std::size_t column = 0; column + b < BoardSize; ++column) {
+                const TTileKind kind = board[row][column];
+                if (column + a < BoardSize && board[row][column + a] == kind &&
+                    board[row + b][column] == kind && board[row + b][column + a] == kind) {
+                    return RectOfWalk(column, row, a, b);
+                }
+                if (a != b && row + a < BoardSize && board[row][column + b] == kind &&
+                    board[row + a][column] == kind && board[row + a][column + b] == kind) {
+                    return RectOfWalk(column, row, b, a);
+                }
+            }
+        }
+        if ((a - 1) * b > (b - 1) * a) {
+            --a;
+        } else {
+            --b;
+        }
+    }
+    return std::nullopt;
+}
+
+// A board of kinds written one digit a cell, row 1 first.
+TBoard BoardOfDigits(const std::array<const char*, BoardSize>& rows) {
     TBoard board{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            CellAt(board, column, row) = static_cast<TTileKind>(row * BoardSize + column);
+            CellAt(board, column, row) =
+                static_cast<TTileKind>(rows[CellIndex(row)][CellIndex(column)] - '0');
         }
     }
+    return board;
+}
+
+enum class SearchBoard { OwnKinds, FourKindsNoMove, Dealt };
+
+TBoard BoardOf(SearchBoard which) {
+    TBoard board{};
+    switch (which) {
+        case SearchBoard::OwnKinds:
+            // Every cell of a kind of its own: no move, and no two corners
+            // ever match.
+            for (int row = 1; row <= BoardSize; ++row) {
+                for (int column = 1; column <= BoardSize; ++column) {
+                    CellAt(board, column, row) = static_cast<TTileKind>(row * BoardSize + column);
+                }
+            }
+            break;
+        case SearchBoard::FourKindsNoMove:
+            // The game's four kinds with no move: the board on which the
+            // program says "找不到！".
+            board = BoardOfDigits({"2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
+                                   "4334214132", "3241323123", "2214431324", "3411141324", "1441312414"});
+            break;
+        case SearchBoard::Dealt: {
+            // The practice game's first board from a seed: one with a move,
+            // as the boards of most turns are.
+            const practice::Game game(2024, std::nullopt, std::nullopt);
+            for (int row = 1; row <= BoardSize; ++row) {
+                for (int column = 1; column <= BoardSize; ++column) {
+                    CellAt(board, column, row) = game.TileAt({column, row}).Kind;
+                }
+            }
+            break;
+        }
+    }
+    return board;
+}
+
+// One search per iteration; the label is what it found.
+template <typename Search>
+void SearchBoardOf(benchmark::State& state, SearchBoard which, Search search) {
+    const TBoard board = BoardOf(which);
+    std::optional<TRect> found;
     for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(board);
-        benchmark::DoNotOptimize(FindRectangle(board));
+        found = search(board);
+        benchmark::DoNotOptimize(found);
     }
+    state.SetLabel(found ? std::to_string(found->Left) + " " + std::to_string(found->Top) + " " +
+                               std::to_string(found->Right) + " " + std::to_string(found->Bottom)
+                         : "no move");
 }
-BENCHMARK(BM_FindRectangleNoMatch)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PlainWalk(benchmark::State& state, SearchBoard which) {
+    SearchBoardOf(state, which, PlainWalk);
+}
+void BM_FindRectangle(benchmark::State& state, SearchBoard which) {
+    SearchBoardOf(state, which, FindRectangle);
+}
+
+#define CORNERBOT_SEARCH_BENCHMARKS(board)                                                                  \
+    BENCHMARK_CAPTURE(BM_PlainWalk, board, SearchBoard::board)->Repetitions(5)->ReportAggregatesOnly(true); \
+    BENCHMARK_CAPTURE(BM_FindRectangle, board, SearchBoard::board)->Repetitions(5)->ReportAggregatesOnly(true)
+CORNERBOT_SEARCH_BENCHMARKS(OwnKinds);
+CORNERBOT_SEARCH_BENCHMARKS(FourKindsNoMove);
+CORNERBOT_SEARCH_BENCHMARKS(Dealt);
 
 }  // namespace
 }  // namespace cornerbot
