@@ -236,12 +236,15 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
                               EndText(end, [this](WindowHandle window) { return ClassOf(window); });
     if (end.kind == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
         Line(ended + " (" + stoppedBy_ + ")");
-        return;
+    } else {
+        if (StopsPlay(end.kind) && stoppedBy_.empty()) {
+            stoppedBy_ = ended;
+        }
+        Line(ended);
     }
-    if (StopsPlay(end.kind) && stoppedBy_.empty()) {
-        stoppedBy_ = ended;
+    if (depth == 1) {
+        sink_.Finish();
     }
-    Line(ended);
 }
 
 void RunRecord::Line(std::string_view text) {

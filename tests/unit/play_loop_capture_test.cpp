@@ -136,11 +136,11 @@ TEST_P(PlayLoopOffScreenTest, SamplePointOffTheScreenStopsBeforeTheCapture) {
         EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
         ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
         EXPECT_EQ(ends[0].cell, c.firstCellOff);
-        EXPECT_EQ(ends[0].point, CellToScreen(c.firstCellOff->column, c.firstCellOff->row, c.rect));
+        EXPECT_EQ(ends[0].point, SamplePoint(c.firstCellOff->column, c.firstCellOff->row, c.rect));
     } else {
         EXPECT_TRUE(
-            SameClicks(platform.clicks, MoveAt({{CellToScreen(4, 6, c.rect), CellToScreen(5, 6, c.rect),
-                                                 CellToScreen(4, 7, c.rect), CellToScreen(5, 7, c.rect)}})));
+            SameClicks(platform.clicks, MoveAt({{SamplePoint(4, 6, c.rect), SamplePoint(5, 6, c.rect),
+                                                 SamplePoint(4, 7, c.rect), SamplePoint(5, 7, c.rect)}})));
         EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
     }
 }
@@ -245,7 +245,7 @@ TEST_P(PlayLoopAnswerTest, GameThatDoesNotAnswerIsNeitherCapturedNorClicked) {
     Go();
     EXPECT_EQ(platform.Seen(Moment::Capture), 1);
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
-    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.messages, Lines{Message(ShownText(GetParam().end))});
     EXPECT_EQ(EndKinds(), Ends{GetParam().end});
 }
 
@@ -265,7 +265,7 @@ TEST_F(PlayLoopTest, NestedRunsAreCappedAtSixteen) {
     platform.At(Moment::LogLine, 2, [this] { platform.game.reset(); });
     Go();
     EXPECT_EQ(platform.waitingPresses, 0);
-    EXPECT_EQ(ends.size(), std::size_t{MaxRunDepth});
+    EXPECT_EQ(ends.size(), static_cast<std::size_t>(expected::MaxRuns));
     // The deepest run played one move; the game went as it logged its second.
     EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(WholeBoardAtHome)));
     EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});

@@ -14,6 +14,7 @@
 #include "play/play_loop.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
+#include "tests/support/expected.h"
 #include "tools/replay_record/replay.h"
 
 namespace cornerbot {
@@ -125,14 +126,15 @@ TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
     ASSERT_TRUE(sink.capture);
     const std::optional<CaptureImage> image = DecodeBitmapFile(*sink.capture);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, RecordCaptureWidth);
-    EXPECT_EQ(image->height, RecordCaptureHeight);
+    EXPECT_EQ(image->width, expected::RecordCaptureWidth);
+    EXPECT_EQ(image->height, expected::RecordCaptureHeight);
     const auto pixel = [&](int x, int y) {
         return image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
                              static_cast<std::size_t>(x)];
     };
-    const TPoint firstCell = CellToScreen(1, 1, {});
-    const TPoint lastCell = CellToScreen(10, 10, {});
+    const TPoint firstCell{expected::FirstSampleX, expected::FirstSampleY};
+    const TPoint lastCell{expected::FirstSampleX + 9 * expected::CellPitchPx,
+                          expected::FirstSampleY + 9 * expected::CellPitchPx};
     EXPECT_EQ(pixel(firstCell.x, firstCell.y), testing::ColorOfKind('1'));
     EXPECT_EQ(pixel(lastCell.x, lastCell.y), testing::ColorOfKind('0'));
 }
@@ -269,6 +271,38 @@ TEST_F(RecordedRun, EachOutermostRunReplacesTheRecordBefore) {
     // The run read no board: it keeps no capture, not even the last run's.
     EXPECT_FALSE(sink.capture);
     EXPECT_NE(sink.record.find("capture file none\r\n"), std::string::npos);
+}
+
+// The record is whole, and said to be, once the outermost run has ended:
+// not at a nested run's end, and not only when writing failed.
+TEST_F(RecordedRun, RecordIsFinishedOnceWhenTheOutermostRunEnds) {
+    ShowGame(Home, Block46);
+    platform.waitingPresses = 1;
+    platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+    EXPECT_EQ(sink.finishes, 1);
+    EXPECT_EQ(sink.sizeWhenFinished, sink.record.size());
+    EXPECT_TRUE(LastLine(sink.record).starts_with("run 1 ended: "));
+}
+
+// "Go" pressed while the outermost run's message is open (a click posted to
+// the main window): the run nested in the box comes before the outer run's
+// end line, which stays the record's last, and the record replays.
+TEST_F(RecordedRun, RunNestedInTheEndMessageComesBeforeTheEndLine) {
+    platform.AtMessage(expected::GameMissingText, 1, [this] { loop.Play(); });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    const auto at = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line); };
+    ASSERT_NE(at("run 2 ended: game missing"), lines.end());
+    EXPECT_LT(at("run 2 ended: game missing"), at("run 1 ended: game missing"));
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: game missing");
+    EXPECT_EQ(sink.finishes, 1);
+    EXPECT_EQ(sink.sizeWhenFinished, sink.record.size());
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"message: " + std::string(expected::GameMissingText),
+                                        "message: " + std::string(expected::GameMissingText)}));
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
 }
 
 struct FailureCase {
@@ -425,7 +459,7 @@ TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {
     end.cell = Cell{10, 4};
     end.point = TPoint{1610, 163};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
-              std::string(NameOf(RunEndKind::OffScreen)) + ": cell 10 4 at 1610, 163");
+              "off the screen: cell 10 4 at 1610, 163");
 }
 
 }  // namespace
