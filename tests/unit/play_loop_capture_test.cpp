@@ -191,6 +191,37 @@ TEST_F(PlayLoopTest, OneMoveWithoutEffectIsAllowed) {
     EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
 }
 
+// A move that missed, one that worked, and one that missed again: the moves
+// without effect are counted anew after the one that had one.
+TEST_F(PlayLoopTest, MoveWithEffectStartsTheCountAgain) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::Click, 5, [this] { platform.game->frozen = false; });
+    platform.At(Moment::Click, 9, [this] { platform.game->frozen = true; });
+    platform.At(Moment::Click, 13, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(16)));
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+}
+
+// A turn that read nothing (a run nested at its message point failed to
+// capture, and the game is still there) played no move: the turns before and
+// after it are not two in a row.
+TEST_F(PlayLoopTest, TurnThatReadNothingBreaksTheMovesWithoutEffect) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::MessagePoint, 3, [this] {
+        platform.game->captureFails = true;
+        Go();
+        platform.game->captureFails = false;
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(UnchangedText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::BoardUnchanged}));
+}
+
 // A board with no move after a move that worked: "找不到！" and the last move
 // again, which changes nothing; at the second such turn play stops, in place
 // of its "找不到！". With a close asked for, no box shows and the run ends
