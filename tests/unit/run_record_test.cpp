@@ -457,18 +457,34 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     ReadBoard(colors, board);
     const std::optional<TRect> move = FindRectangle(board);
     ASSERT_TRUE(move);
+    const BoundCase& c = GetParam();
     std::size_t largest = 0;
+    std::size_t lastTurn = 0;
+    int cuts = 0;
     record.RunBegan(1);
     for (int turn = 1; turn <= Turns; ++turn) {
+        const std::size_t before = sink.record.size();
         record.TurnBegan(1);
+        if (sink.record.size() < before) {
+            // Cut back to the head: the part kept after the left-out line
+            // is the first that reached the tail's limit.
+            ++cuts;
+            const std::size_t leftOut = sink.record.find("\r\nleft out turns ");
+            const std::size_t part = sink.record.find("\r\n", leftOut + 2) + 2;
+            const std::size_t thisTurn = sink.record.rfind("turn ");
+            EXPECT_GE(thisTurn - part, c.tailBytes) << "turn " << turn;
+            EXPECT_LT(thisTurn - part - lastTurn, c.tailBytes) << "turn " << turn;
+        }
         record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, true});
         record.BoardRead(colors, board);
         record.MoveChosen(move, move);
         for (int corner = 0; corner < 4; ++corner) {
             record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true, true});
         }
+        lastTurn = sink.record.size() - before;
         largest = std::max(largest, sink.record.size());
     }
+    EXPECT_GT(cuts, 0);
     RunEnd end;
     end.kind = RunEndKind::BoardNotFull;
     end.cell = Cell{1, 1};
@@ -477,7 +493,6 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
 
     // A turn is about 1,500 bytes; the record keeps its head, two parts of
     // its tail and the turn under way.
-    const BoundCase& c = GetParam();
     EXPECT_LE(largest, c.headBytes + 2 * c.tailBytes + 4096);
     // The head is full, then the part of the tail before the latest.
     EXPECT_GE(sink.record.size(), c.headBytes + c.tailBytes);
