@@ -327,6 +327,16 @@ TEST_F(RecordedRun, MoveFoundNoMoreIsPlayedAgainAndSaysSo) {
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board unchanged");
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+
+    // Had the search found the move again, the replay would tell.
+    std::string found = sink.record;
+    found.replace(found.find("move none found, again 4 6 5 7"), 30, "move 4 6 5 7");
+    const ReplayOutcome differs =
+        ReplayRecord(found, [&](std::string_view name) { return sink.Beside(name); });
+    EXPECT_EQ(differs.exitCode, expected::ReplayDiffers) << differs.output;
+    EXPECT_NE(differs.output.find("the search finds none today, and the record says 4 6 5 7"),
+              std::string::npos)
+        << differs.output;
 }
 
 // The record is whole, and said to be, once the outermost run has ended:
@@ -616,6 +626,40 @@ TEST(RecordBoundTest, SecondRunHasARecordOfItsOwn) {
                                   "turn 19 depth 1", "turn 20 depth 1", "turn 21 depth 2"}));
     EXPECT_EQ(sink.record.find("not answering"), std::string::npos);
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: stopped by another run (run 2 ended: board unchanged)");
+    // The replay names the last board by its turn, and prints the outermost
+    // run's end line.
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+    EXPECT_NE(replay.output.find("the board of turn 21, as cornerbot read it:\n"), std::string::npos)
+        << replay.output;
+    EXPECT_NE(replay.output.find("\nrun 1 ended: stopped by another run (run 2 ended: board unchanged)\n"),
+              std::string::npos)
+        << replay.output;
+    EXPECT_EQ(replay.output.find("\nrun 2 ended"), std::string::npos) << replay.output;
+}
+
+// The turns left out take a nested run's beginning with them: the turn after
+// them is of the nested run, and the record replays.
+TEST(RecordBoundTest, LeftOutTurnsAcrossAChangeOfDepthReplayClean) {
+    ScriptedPlatform platform;
+    MemorySink sink;
+    RunRecord record(platform, sink, TestHeader(), {4096, 3000}, [] { return std::int64_t{0}; });
+    record.RunBegan(1);
+    for (int turn = 1; turn <= 6; ++turn) {
+        RecordTurn(record, 1, 4);
+    }
+    record.RunBegan(2);
+    for (int turn = 7; turn <= 20; ++turn) {
+        RecordTurn(record, 2, 4);
+    }
+    record.RunEnded(2, EndOf(RunEndKind::GameMissing));
+    RecordTurn(record, 1, 4);
+    record.RunEnded(1, EndOf(RunEndKind::GameMissing));
+    EXPECT_EQ(
+        TurnLines(sink.record),
+        (std::vector<std::string>{"turn 1 depth 1", "turn 2 depth 1", "turn 3 depth 1", "turn 4 depth 1",
+                                  "left out turns 5 to 16", "turn 17 depth 2", "turn 18 depth 2",
+                                  "turn 19 depth 2", "turn 20 depth 2", "turn 21 depth 1"}));
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
 }
