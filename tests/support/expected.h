@@ -9,6 +9,9 @@
 
 namespace cornerbot::expected {
 
+// The game window's whole title, as the game shows it.
+inline constexpr std::string_view GameWindowTitle = "Macromedia Flash Player 8";
+
 // The pauses after a move's first three clicks, and after its fourth.
 inline constexpr std::uint32_t CornerPauseMs = 200;
 inline constexpr std::uint32_t MovePauseMs = 2000;
@@ -25,6 +28,10 @@ inline constexpr int CursorSlackPx = 8;
 inline constexpr int FirstSampleX = 31;  // of column 1
 inline constexpr int FirstSampleY = 79;  // of row 1
 inline constexpr int CellPitchPx = 28;
+
+// The largest capture's width and height: a larger window is captured in
+// its top-left part.
+inline constexpr int MaxCaptureSidePx = 8192;
 
 // The message boxes.
 inline constexpr std::string_view GameMissingText = "没有找到Flash，请启动";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vision/board.h"
+#include "tests/support/expected.h"
 
 namespace cornerbot::test {
 
@@ -90,7 +90,8 @@ inline std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
 // The screen point of cell (column, row) of a game window whose outer
 // top-left corner is at origin.
 inline Point CellPoint(Point origin, int column, int row) {
-    return {origin.x + FirstCellX + CellPitch * (column - 1), origin.y + FirstCellY + CellPitch * (row - 1)};
+    return {origin.x + expected::FirstSampleX + expected::CellPitchPx * (column - 1),
+            origin.y + expected::FirstSampleY + expected::CellPitchPx * (row - 1)};
 }
 
 }  // namespace cornerbot::test
