@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OffScreenCase{"PastTheTopEdge", {100, -100, 400, 300}, Cell{1, 1}},
                       OffScreenCase{"PastTheRightEdge", {1700, 50, 2000, 450}, Cell{8, 1}},
                       OffScreenCase{"PastTheBottomEdge", {100, 800, 400, 1200}, Cell{1, 9}},
+                      OffScreenCase{"OnlyTheLastRowOff", {100, 760, 400, 1160}, Cell{1, 10}},
+                      OffScreenCase{"OnlyTheLastColumnOff", {1650, 50, 1950, 450}, Cell{10, 1}},
                       OffScreenCase{"WhollyOff", {3000, 50, 3300, 450}, Cell{1, 1}},
                       OffScreenCase{"OnlyItsFrameOff", {-20, -10, 280, 390}, std::nullopt}),
     CaseName);
