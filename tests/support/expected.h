@@ -48,8 +48,8 @@ inline constexpr std::string_view OffScreenText = "Flash窗口不在屏幕内，
 inline constexpr std::string_view RecordFirstLine = "cornerbot record 1";
 inline constexpr int RecordCaptureWidth = 400;
 inline constexpr int RecordCaptureHeight = 450;
-inline constexpr std::size_t RecordHeadBytes = 256 * 1024;
-inline constexpr std::size_t RecordTailBytes = 256 * 1024;
+inline constexpr std::size_t RecordHeadBytes = std::size_t{256} * 1024;
+inline constexpr std::size_t RecordTailBytes = std::size_t{256} * 1024;
 
 // The replay's exit codes: the record replays as recorded, it differs, it
 // cannot be read.
