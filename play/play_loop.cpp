@@ -102,10 +102,12 @@ std::optional<RunEnd> PlayLoop::Play() {
             observer_->RunBegan(depth);
         }
         end = Run();
+        // After the message: a run nested in its box (a press of "Go"
+        // posted by another program) is part of this one.
+        Show(end);
         if (observer_ != nullptr) {
             observer_->RunEnded(depth, end);
         }
-        Show(end);
     } catch (const std::exception& e) {
         end = EndOfKind(RunEndKind::PlatformError);
         end.error = e.what();

@@ -224,7 +224,10 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
         return;
     }
     if (depth == 1) {
-        if (lastCapture_ && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
+        // A picture of no pixels (a window of zero width) is no picture: a
+        // bitmap file cannot hold it.
+        const bool picture = lastCapture_ && lastCapture_->width > 0 && lastCapture_->height > 0;
+        if (picture && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
             // The name last: it may hold spaces.
             Line("capture file " + std::to_string(lastCapture_->width) + " x " +
                  std::to_string(lastCapture_->height) + ' ' + OneLine(sink_.CaptureName()));
@@ -236,12 +239,15 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
                               EndText(end, [this](WindowHandle window) { return ClassOf(window); });
     if (end.kind == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
         Line(ended + " (" + stoppedBy_ + ")");
-        return;
+    } else {
+        if (StopsPlay(end.kind) && stoppedBy_.empty()) {
+            stoppedBy_ = ended;
+        }
+        Line(ended);
     }
-    if (StopsPlay(end.kind) && stoppedBy_.empty()) {
-        stoppedBy_ = ended;
+    if (depth == 1) {
+        sink_.Finish();
     }
-    Line(ended);
 }
 
 void RunRecord::Line(std::string_view text) {

@@ -25,6 +25,7 @@
 
 #include "play/bitmap_file.h"
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/expected.h"
 #include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
@@ -534,6 +535,13 @@ TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {
         EXPECT_EQ(Utf8ToWide(log.moves[i].rect), moves[i]) << "move " << i;
     }
     ExpectClicksOf(moves, log.clicks, 0, origin);
+    // The pauses as the game saw them, when the system queued each click:
+    // at least as long as cornerbot waits, however loaded the machine.
+    for (std::size_t i = 1; i < log.clicks.size(); ++i) {
+        const long long pause = log.clicks[i].atMs - log.clicks[i - 1].atMs;
+        EXPECT_GE(pause, i % 4 == 0 ? expected::MovePauseMs : expected::CornerPauseMs)
+            << "before click " << i;
+    }
 }
 
 TEST_F(EndToEndTest, NoGameWindow) {

@@ -21,12 +21,12 @@ constexpr int WindowTop = 50;
 Lines ClickCell(Game& game, int column, int row) {
     const int x = FirstCellX + CellPitch * (column - 1);
     const int y = FirstCellY + CellPitch * (row - 1);
-    return PlayClick(game, WindowLeft + x, WindowTop + y, x, y);
+    return PlayClick(game, WindowLeft + x, WindowTop + y, x, y, 1500);
 }
 
 TEST(GameLog, LinesHaveTheirDocumentedForm) {
-    EXPECT_EQ(ClickLine(215, 269, TCell{4, 6}), "click 215 269 4 6");
-    EXPECT_EQ(ClickLine(-3, 7, std::nullopt), "click -3 7 off");
+    EXPECT_EQ(ClickLine(215, 269, TCell{4, 6}, 0), "click 215 269 4 6 at 0 ms");
+    EXPECT_EQ(ClickLine(-3, 7, std::nullopt, 4294967295U), "click -3 7 off at 4294967295 ms");
     EXPECT_EQ(MoveLine({4, 6, 5, 7}, 4), "move 4 6 5 7 score 4");
     EXPECT_EQ(MoveLine({2, 3, 9, 10}, 1234), "move 2 3 9 10 score 1234");
     EXPECT_EQ(OverLine(56), "over score 56");
@@ -34,26 +34,26 @@ TEST(GameLog, LinesHaveTheirDocumentedForm) {
 
 TEST(GameLog, AMoveLogsItsFourClicksThenTheMove) {
     Game game(1, UniformKinds(2), std::nullopt);
-    EXPECT_EQ(ClickCell(game, 4, 6), (Lines{"click 215 269 4 6"}));
-    EXPECT_EQ(ClickCell(game, 5, 6), (Lines{"click 243 269 5 6"}));
-    EXPECT_EQ(ClickCell(game, 4, 7), (Lines{"click 215 297 4 7"}));
-    EXPECT_EQ(ClickCell(game, 5, 7), (Lines{"click 243 297 5 7", "move 4 6 5 7 score 4"}));
+    EXPECT_EQ(ClickCell(game, 4, 6), (Lines{"click 215 269 4 6 at 1500 ms"}));
+    EXPECT_EQ(ClickCell(game, 5, 6), (Lines{"click 243 269 5 6 at 1500 ms"}));
+    EXPECT_EQ(ClickCell(game, 4, 7), (Lines{"click 215 297 4 7 at 1500 ms"}));
+    EXPECT_EQ(ClickCell(game, 5, 7), (Lines{"click 243 297 5 7 at 1500 ms", "move 4 6 5 7 score 4"}));
 }
 
 TEST(GameLog, ClicksOffTheBoardLogOffAndDropTheSelection) {
     Game game(1, UniformKinds(2), std::nullopt);
     ClickCell(game, 4, 6);
     // The caption, and the gap below the last row.
-    EXPECT_EQ(PlayClick(game, 105, 55, 5, 5), (Lines{"click 105 55 off"}));
+    EXPECT_EQ(PlayClick(game, 105, 55, 5, 5, 7), (Lines{"click 105 55 off at 7 ms"}));
     EXPECT_TRUE(game.Selection().empty());
-    EXPECT_EQ(PlayClick(game, 131, 396, 31, 346), (Lines{"click 131 396 off"}));
+    EXPECT_EQ(PlayClick(game, 131, 396, 31, 346, 8), (Lines{"click 131 396 off at 8 ms"}));
 }
 
 TEST(GameLog, ABetweenTilesClickCountsForTheNearerCell) {
     Game game(1, UniformKinds(2), std::nullopt);
     // 13 pixels right of and below the sample point of (1, 1): off its tile,
     // inside its square.
-    EXPECT_EQ(PlayClick(game, 144, 142, 44, 92), (Lines{"click 144 142 1 1"}));
+    EXPECT_EQ(PlayClick(game, 144, 142, 44, 92, 9), (Lines{"click 144 142 1 1 at 9 ms"}));
     EXPECT_TRUE(game.IsSelected({1, 1}));
 }
 
@@ -63,8 +63,8 @@ TEST(GameLog, TheLastMoveEndsTheGameAndLaterClicksHitNoCell) {
     ClickCell(game, 10, 1);
     ClickCell(game, 1, 10);
     EXPECT_EQ(ClickCell(game, 10, 10),
-              (Lines{"click 383 381 10 10", "move 1 1 10 10 score 100", "over score 100"}));
-    EXPECT_EQ(ClickCell(game, 4, 6), (Lines{"click 215 269 off"}));
+              (Lines{"click 383 381 10 10 at 1500 ms", "move 1 1 10 10 score 100", "over score 100"}));
+    EXPECT_EQ(ClickCell(game, 4, 6), (Lines{"click 215 269 off at 1500 ms"}));
 }
 
 TEST(GameLog, AMismatchedFourLogsOnlyTheClicks) {
@@ -74,7 +74,7 @@ TEST(GameLog, AMismatchedFourLogsOnlyTheClicks) {
     ClickCell(game, 4, 6);
     ClickCell(game, 5, 6);
     ClickCell(game, 4, 7);
-    EXPECT_EQ(ClickCell(game, 5, 7), (Lines{"click 243 297 5 7"}));
+    EXPECT_EQ(ClickCell(game, 5, 7), (Lines{"click 243 297 5 7 at 1500 ms"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/test_boards.h"
+#include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/game_log.h"
 #include "tools/practice_game/layout.h"
@@ -29,6 +30,18 @@ constexpr wchar_t LogPath[] = L"game_window_win_test.log";
 // A log or an output file of the test's, whole.
 std::string ReadTestFile(const std::wstring& path) {
     return ReadFileUpTo(path, 1 << 20).Text;
+}
+
+// The log's text with each click's time left out: when the clicks came
+// depends on the machine.
+std::string WithoutClickTimes(const std::string& text) {
+    std::string untimed;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        untimed += test::WithoutTime(text.substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    return untimed + text.substr(start);
 }
 
 constexpr TColor Ground = MakeColor(160, 160, 160);
@@ -228,18 +241,20 @@ TEST(GameWindow, AMoveRefillsTheBoardAndTheLastLeavesNoTile) {
     const RECT window = open.WindowRect();
     std::string expected;
     for (const TCell corner : DiagonalMoveCorners) {
-        expected +=
-            ClickLine(window.left + SampleX(corner.Column), window.top + SampleY(corner.Row), corner) + "\n";
+        expected += test::WithoutTime(ClickLine(window.left + SampleX(corner.Column),
+                                                window.top + SampleY(corner.Row), corner, 0)) +
+                    "\n";
     }
     expected += MoveLine(DiagonalMove, 25) + "\n";
     for (const TCell corner : *second) {
-        expected +=
-            ClickLine(window.left + SampleX(corner.Column), window.top + SampleY(corner.Row), corner) + "\n";
+        expected += test::WithoutTime(ClickLine(window.left + SampleX(corner.Column),
+                                                window.top + SampleY(corner.Row), corner, 0)) +
+                    "\n";
     }
     const TRect secondMove{(*second)[0].Column, (*second)[0].Row, (*second)[3].Column, (*second)[3].Row};
     expected += MoveLine(secondMove, 25 + AreaOf(secondMove)) + "\n";
     expected += OverLine(25 + AreaOf(secondMove)) + "\n";
-    EXPECT_EQ(ReadTestFile(LogPath), expected);
+    EXPECT_EQ(WithoutClickTimes(ReadTestFile(LogPath)), expected);
 }
 
 // Once the count of moves is reached the picture stays as that move left it,

@@ -16,6 +16,7 @@
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/test_boards.h"
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/game_log.h"
@@ -125,20 +126,21 @@ bool ShowsKinds(HWND window, const TBoard& expected) {
 }
 
 // Clicks the cell where cornerbot clicks it: at its sample point moved by
-// the window's outer top-left corner. Returns the line the game should log.
+// the window's outer top-left corner. Returns the line the game should log,
+// without its time.
 std::string ClickCell(HWND window, TCell cell) {
     const RECT rect = WindowRectOf(window);
     const int x = rect.left + FirstCellX + CellPitch * (cell.Column - 1);
     const int y = rect.top + FirstCellY + CellPitch * (cell.Row - 1);
     ClickAt(window, x, y);
-    return ClickLine(x, y, cell);
+    return test::WithoutTime(ClickLine(x, y, cell, 0));
 }
 
 std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t count) {
     std::vector<std::string> lines;
     test::WaitUntil(
         [&] {
-            lines = LinesOf(ReadTestFile(path));
+            lines = test::WithoutTimes(LinesOf(ReadTestFile(path)));
             return lines.size() >= count;
         },
         Patience);
@@ -410,8 +412,8 @@ void PlayLoggedMove(HWND window,
         POINT client{x, y};
         ScreenToClient(window, &client);
         PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
-        for (const std::string& line : PlayClick(model, x, y, x - rect.left, y - rect.top)) {
-            expected.push_back(line);
+        for (const std::string& line : PlayClick(model, x, y, x - rect.left, y - rect.top, 0)) {
+            expected.push_back(test::WithoutTime(line));
         }
         ASSERT_EQ(WaitForLogLines(log, expected.size()), expected);
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vision/board.h"
+#include "tests/support/expected.h"
 
 namespace cornerbot::test {
 
@@ -21,6 +21,8 @@ struct GameClick {
     Point screen;
     int column = 0;  // 0: off the board
     int row = 0;
+    // When the system queued it, in ms from the game window's opening.
+    long long atMs = 0;
 };
 
 struct GameMove {
@@ -49,6 +51,8 @@ inline GameLog ParseGameLog(const std::vector<std::string>& lines) {
                 click.column = std::stoi(column);
                 fields >> click.row;
             }
+            std::string at;
+            fields >> at >> click.atMs;
             log.clicks.push_back(click);
         } else if (kind == "move") {
             int left = 0;
@@ -66,10 +70,28 @@ inline GameLog ParseGameLog(const std::vector<std::string>& lines) {
     return log;
 }
 
+// The log line without the time of its click, for a test that knows
+// where the clicks land but not when.
+inline std::string WithoutTime(const std::string& line) {
+    const std::size_t at = line.rfind(" at ");
+    if (line.rfind("click ", 0) != 0 || at == std::string::npos) {
+        return line;
+    }
+    return line.substr(0, at);
+}
+
+inline std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        line = WithoutTime(line);
+    }
+    return lines;
+}
+
 // The screen point of cell (column, row) of a game window whose outer
 // top-left corner is at origin.
 inline Point CellPoint(Point origin, int column, int row) {
-    return {origin.x + FirstCellX + CellPitch * (column - 1), origin.y + FirstCellY + CellPitch * (row - 1)};
+    return {origin.x + expected::FirstSampleX + expected::CellPitchPx * (column - 1),
+            origin.y + expected::FirstSampleY + expected::CellPitchPx * (row - 1)};
 }
 
 }  // namespace cornerbot::test

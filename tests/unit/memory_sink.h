@@ -2,6 +2,7 @@
 // read-only profile would, for driving the record of a run on Linux.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +27,9 @@ public:
     bool failCapture = false;
     // Whether anything tried to write after a call had failed.
     bool writtenAfterFailure = false;
-    // Whether the outermost run has ended.
-    bool finished = false;
+    // How often the record was said to be whole, and its size the last time.
+    int finishes = 0;
+    std::size_t sizeWhenFinished = 0;
 
     bool Start() override {
         Written();
@@ -67,7 +69,10 @@ public:
         return true;
     }
     std::string CaptureName() const override { return "last-capture.bmp"; }
-    void Finish() override { finished = true; }
+    void Finish() override {
+        ++finishes;
+        sizeWhenFinished = record.size();
+    }
 
     // What a reader finds beside the record.
     std::optional<std::string> Beside(std::string_view name) const {

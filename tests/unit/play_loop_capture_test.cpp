@@ -136,11 +136,11 @@ TEST_P(PlayLoopOffScreenTest, SamplePointOffTheScreenStopsBeforeTheCapture) {
         EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
         ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
         EXPECT_EQ(ends[0].cell, c.firstCellOff);
-        EXPECT_EQ(ends[0].point, CellToScreen(c.firstCellOff->column, c.firstCellOff->row, c.rect));
+        EXPECT_EQ(ends[0].point, SamplePoint(c.firstCellOff->column, c.firstCellOff->row, c.rect));
     } else {
         EXPECT_TRUE(
-            SameClicks(platform.clicks, MoveAt({{CellToScreen(4, 6, c.rect), CellToScreen(5, 6, c.rect),
-                                                 CellToScreen(4, 7, c.rect), CellToScreen(5, 7, c.rect)}})));
+            SameClicks(platform.clicks, MoveAt({{SamplePoint(4, 6, c.rect), SamplePoint(5, 6, c.rect),
+                                                 SamplePoint(4, 7, c.rect), SamplePoint(5, 7, c.rect)}})));
         EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
     }
 }
@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OffScreenCase{"PastTheTopEdge", {100, -100, 400, 300}, Cell{1, 1}},
                       OffScreenCase{"PastTheRightEdge", {1700, 50, 2000, 450}, Cell{8, 1}},
                       OffScreenCase{"PastTheBottomEdge", {100, 800, 400, 1200}, Cell{1, 9}},
+                      OffScreenCase{"OnlyTheLastRowOff", {100, 760, 400, 1160}, Cell{1, 10}},
+                      OffScreenCase{"OnlyTheLastColumnOff", {1650, 50, 1950, 450}, Cell{10, 1}},
                       OffScreenCase{"WhollyOff", {3000, 50, 3300, 450}, Cell{1, 1}},
                       OffScreenCase{"OnlyItsFrameOff", {-20, -10, 280, 390}, std::nullopt}),
     CaseName);
@@ -189,6 +191,37 @@ TEST_F(PlayLoopTest, OneMoveWithoutEffectIsAllowed) {
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
     EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
     EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+}
+
+// A move that missed, one that worked, and one that missed again: the moves
+// without effect are counted anew after the one that had one.
+TEST_F(PlayLoopTest, MoveWithEffectStartsTheCountAgain) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::Click, 5, [this] { platform.game->frozen = false; });
+    platform.At(Moment::Click, 9, [this] { platform.game->frozen = true; });
+    platform.At(Moment::Click, 13, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(16)));
+    EXPECT_EQ(platform.messages, Lines{});
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+}
+
+// A turn that read nothing (a run nested at its message point failed to
+// capture, and the game is still there) played no move: the turns before and
+// after it are not two in a row.
+TEST_F(PlayLoopTest, TurnThatReadNothingBreaksTheMovesWithoutEffect) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::MessagePoint, 3, [this] {
+        platform.game->captureFails = true;
+        Go();
+        platform.game->captureFails = false;
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(UnchangedText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::BoardUnchanged}));
 }
 
 // A board with no move after a move that worked: "找不到！" and the last move
@@ -245,7 +278,7 @@ TEST_P(PlayLoopAnswerTest, GameThatDoesNotAnswerIsNeitherCapturedNorClicked) {
     Go();
     EXPECT_EQ(platform.Seen(Moment::Capture), 1);
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
-    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.messages, Lines{Message(ShownText(GetParam().end))});
     EXPECT_EQ(EndKinds(), Ends{GetParam().end});
 }
 
@@ -265,7 +298,7 @@ TEST_F(PlayLoopTest, NestedRunsAreCappedAtSixteen) {
     platform.At(Moment::LogLine, 2, [this] { platform.game.reset(); });
     Go();
     EXPECT_EQ(platform.waitingPresses, 0);
-    EXPECT_EQ(ends.size(), std::size_t{MaxRunDepth});
+    EXPECT_EQ(ends.size(), static_cast<std::size_t>(expected::MaxRuns));
     // The deepest run played one move; the game went as it logged its second.
     EXPECT_TRUE(SameClicks(platform.clicks, MoveAt(WholeBoardAtHome)));
     EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});

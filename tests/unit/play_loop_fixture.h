@@ -20,6 +20,7 @@
 #include "play/play_loop.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
+#include "tests/support/expected.h"
 
 namespace cornerbot {
 
@@ -57,14 +58,43 @@ inline constexpr TRect Home{100, 50, 400, 450};
 inline constexpr TRect Away{500, 300, 800, 700};
 inline constexpr TPoint CursorAtStart{960, 540};
 
-inline constexpr std::string_view GameMissingText = "没有找到Flash，请启动";
-inline constexpr std::string_view NoMoveText = "找不到！";
-inline constexpr std::string_view GameMovedText = "Flash窗口已移动，已停止";
-inline constexpr std::string_view GameCoveredText = "Flash窗口被遮挡，已停止";
-inline constexpr std::string_view MouseMovedText = "鼠标被移动，已停止";
-inline constexpr std::string_view NoAnswerText = "Flash没有响应，已停止";
-inline constexpr std::string_view UnchangedText = "棋盘没有变化，已停止";
-inline constexpr std::string_view OffScreenText = "Flash窗口不在屏幕内，已停止";
+using expected::GameCoveredText;
+using expected::GameMissingText;
+using expected::GameMovedText;
+using expected::MouseMovedText;
+using expected::NoAnswerText;
+using expected::NoMoveText;
+using expected::OffScreenText;
+using expected::UnchangedText;
+
+// The message the user sees at a run's end of this kind; empty for a quiet
+// end.
+inline std::string_view ShownText(RunEndKind kind) {
+    switch (kind) {
+        case RunEndKind::GameMissing:
+        case RunEndKind::GameClosedBeforeClick:
+            return GameMissingText;
+        case RunEndKind::NotAnswering:
+            return NoAnswerText;
+        case RunEndKind::Covered:
+            return GameCoveredText;
+        case RunEndKind::MouseMoved:
+            return MouseMovedText;
+        case RunEndKind::GameMoved:
+            return GameMovedText;
+        case RunEndKind::BoardUnchanged:
+            return UnchangedText;
+        case RunEndKind::OffScreen:
+            return OffScreenText;
+        case RunEndKind::NoMove:
+        case RunEndKind::Minimized:
+        case RunEndKind::BoardNotFull:
+        case RunEndKind::StoppedByOtherRun:
+        case RunEndKind::PlatformError:
+            break;
+    }
+    return {};
+}
 inline constexpr TColor Grey = MakeColor(128, 128, 128);
 
 inline std::string Message(std::string_view text) {
@@ -84,6 +114,13 @@ inline TBoard BoardOf(const Kinds& kinds) {
     return board;
 }
 
+// The screen point of cell (column, row) of a game window whose outer
+// rectangle is window.
+inline TPoint SamplePoint(int column, int row, const TRect& window) {
+    return {window.Left + expected::FirstSampleX + expected::CellPitchPx * (column - 1),
+            window.Top + expected::FirstSampleY + expected::CellPitchPx * (row - 1)};
+}
+
 // The move 4 6 5 7 of a window at Home and at Away.
 inline constexpr std::array<TPoint, 4> Corners46AtHome = {{{215, 269}, {243, 269}, {215, 297}, {243, 297}}};
 inline constexpr std::array<TPoint, 4> Corners46Away = {{{615, 519}, {643, 519}, {615, 547}, {643, 547}}};
@@ -92,7 +129,8 @@ inline constexpr std::array<TPoint, 4> WholeBoardAtHome = {{{131, 129}, {383, 12
 // The clicks of a move at its four corners, in the order given, with the
 // pauses that follow them; count cuts it short where play stopped.
 inline std::vector<Click> MoveAt(const std::array<TPoint, 4>& corners, int count = 4) {
-    const std::uint32_t pauses[] = {CornerPause, CornerPause, CornerPause, MovePause};
+    const std::uint32_t pauses[] = {expected::CornerPauseMs, expected::CornerPauseMs, expected::CornerPauseMs,
+                                    expected::MovePauseMs};
     std::vector<Click> clicks;
     const auto moveClicks = static_cast<std::size_t>(count);
     clicks.reserve(moveClicks);

@@ -78,7 +78,7 @@ protected:
         platform.At(GetParam().moment, GetParam().occurrence, [this] { GetParam().action(platform); });
         // Presses of "Go" the user makes while the message is open wait in
         // the queue.
-        platform.AtMessage(MessageOf(GetParam().end), 1, [this] { platform.waitingPresses = 3; });
+        platform.AtMessage(ShownText(GetParam().end), 1, [this] { platform.waitingPresses = 3; });
     }
 };
 
@@ -88,14 +88,14 @@ TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
     Go();
     EXPECT_FALSE(loop.Running());
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
-    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.messages, Lines{Message(ShownText(GetParam().end))});
     EXPECT_EQ(platform.waitingPresses, 0);
     EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
     EXPECT_EQ(EndKinds(), Ends{GetParam().end});
 
     platform.game.reset();
     Go();
-    EXPECT_EQ(platform.messages, (Lines{Message(MessageOf(GetParam().end)), Message(GameMissingText)}));
+    EXPECT_EQ(platform.messages, (Lines{Message(ShownText(GetParam().end)), Message(GameMissingText)}));
     EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::GameMissing}));
 }
 
@@ -106,7 +106,7 @@ TEST_P(PlayLoopStopTest, StopInNestedRunEndsOuterRunToo) {
     Go();
     EXPECT_FALSE(loop.Running());
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
-    EXPECT_EQ(platform.messages, Lines{Message(MessageOf(GetParam().end))});
+    EXPECT_EQ(platform.messages, Lines{Message(ShownText(GetParam().end))});
     EXPECT_EQ(platform.waitingPresses, 0);
     EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
     EXPECT_EQ(EndKinds(), (Ends{GetParam().end, RunEndKind::StoppedByOtherRun}));

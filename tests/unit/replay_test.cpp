@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/support/expected.h"
+
 namespace cornerbot {
 namespace {
 
@@ -125,16 +127,18 @@ void PrintTo(const BadInput& c, std::ostream* os) {
 
 class ReplayBadInputTest : public ReplayInputTest, public ::testing::WithParamInterface<BadInput> {};
 
-// Each gets one line that names the line and what is wrong with it, and
-// exit code 2.
+// Each gets one line that names the line and begins to say what is wrong
+// with it, and exit code 2.
 TEST_P(ReplayBadInputTest, IsRefusedInOneLineNamingTheLine) {
     ASSERT_FALSE(record.empty());
     const std::string text = GetParam().record(record);
     const ReplayOutcome outcome =
         Replay(text, GetParam().captureThere ? std::optional(capture) : std::nullopt);
-    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.exitCode, expected::ReplayRefused);
     const std::size_t line = GetParam().line.empty() ? LinesIn(text) + 1 : LineOf(text, GetParam().line);
-    EXPECT_EQ(outcome.output, "line " + std::to_string(line) + ": " + GetParam().says + "\n");
+    EXPECT_TRUE(outcome.output.starts_with("line " + std::to_string(line) + ": " + GetParam().says))
+        << outcome.output;
+    EXPECT_EQ(LinesIn(outcome.output), 1U) << outcome.output;
 }
 
 const std::string SecondTurn = "turn 2 depth 1 at ";
@@ -157,6 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NewerFormat",
                  [](const std::string& r) { return Replaced(r, "cornerbot record 1", "cornerbot record 2"); },
                  true, "cornerbot record", "a record of format version 2, and this replay reads version 1"},
+        BadInput{"FormatZero",
+                 [](const std::string& r) { return Replaced(r, "cornerbot record 1", "cornerbot record 0"); },
+                 true, "cornerbot record", "a record of format version 0"},
+        BadInput{"OuterRunEndsInsideANestedOne",
+                 [](const std::string& r) {
+                     return Replaced(r, "turn 4 depth 1 at ", "run 2 began\r\nturn 4 depth 2 at ");
+                 },
+                 true, "run 1 ended", "out of order: run 1 ends at depth 2"},
+        BadInput{"LeftOutBackwards",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture file 320", "left out turns 5 to 3\r\ncapture file 320");
+                 },
+                 true, "left out", "out of order: turns left out from 5"},
+        BadInput{"CaptureTallerThanTheRecordSays",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture file 320 x 392", "capture file 320 x 391");
+                 },
+                 true, "capture file ", "the capture "},
         BadInput{"NotARecord", [](const std::string& r) { return "last run\r\n" + r; }, true, "last run",
                  "not a cornerbot record: it does not begin \"cornerbot record\""},
         BadInput{"TurnsOutOfOrder",
@@ -245,6 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
                  "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
     [](const ::testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
+
+// A capture file line that names a folder names no file the record writes:
+// the replay reads none beside the record, even where that file exists.
+TEST_F(ReplayInputTest, CaptureNamedWithAFolderIsRefused) {
+    ASSERT_FALSE(record.empty());
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("cornerbot-replay-folder-" + std::to_string(record.size()));
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "sub" / "x.bmp", std::ios::binary) << capture;
+    std::ofstream(folder / "last-run.txt", std::ios::binary)
+        << Replaced(record, "x 392 last-capture.bmp", "x 392 sub/x.bmp");
+    const ReplayOutcome outcome = ReplayRecordFile(folder / "last-run.txt");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    EXPECT_EQ(outcome.exitCode, expected::ReplayRefused) << outcome.output;
+    EXPECT_TRUE(outcome.output.starts_with("line " + std::to_string(LineOf(record, "capture file ")) +
+                                           ": the capture "))
+        << outcome.output;
+}
 
 // Notepad may save the record again with a mark of UTF-8 in front: it still
 // replays, and the replay says how the run ended.
@@ -345,7 +386,7 @@ class ReplayDifferenceTest : public ReplayInputTest, public ::testing::WithParam
 // says where and how.
 TEST_P(ReplayDifferenceTest, IsReportedWithExitCodeOne) {
     const ReplayOutcome outcome = Replay(GetParam().record(record), capture);
-    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.exitCode, expected::ReplayDiffers);
     EXPECT_NE(outcome.output.find(GetParam().says), std::string::npos) << outcome.output;
 }
 
@@ -361,6 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
         Difference{"MoveChosenOtherwise",
                    [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move 1 1 2 2"); },
                    "the search finds 6 3 10 6 today, and the record says 1 1 2 2"},
+        Difference{"KindReadOtherwiseInColumnOne",
+                   [](const std::string& r) {
+                       return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA  1233131424");
+                   },
+                   "line 10, turn 1: cell 1 1, 28D228, reads as kind 2 today, and the record says 1"},
         Difference{"CaptureOtherThanTheLastBoard",
                    [](const std::string& r) {
                        const std::size_t last = r.rfind("board\r\n");

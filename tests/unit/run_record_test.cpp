@@ -14,6 +14,7 @@
 #include "play/play_loop.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
+#include "tests/support/expected.h"
 #include "tools/replay_record/replay.h"
 
 namespace cornerbot {
@@ -37,6 +38,10 @@ const Kinds EmptyLastCell = {
     "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
 };
 const Kinds OneKind(10, "1111111111");
+const Kinds NoRectangle = {
+    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
+    "4334214132", "3241323123", "2214431324", "3411141324", "1441312414",
+};
 
 constexpr WindowHandle Handle = 7;
 constexpr TRect Home{100, 50, 400, 450};
@@ -125,14 +130,15 @@ TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
     ASSERT_TRUE(sink.capture);
     const std::optional<CaptureImage> image = DecodeBitmapFile(*sink.capture);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, RecordCaptureWidth);
-    EXPECT_EQ(image->height, RecordCaptureHeight);
+    EXPECT_EQ(image->width, expected::RecordCaptureWidth);
+    EXPECT_EQ(image->height, expected::RecordCaptureHeight);
     const auto pixel = [&](int x, int y) {
         return image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
                              static_cast<std::size_t>(x)];
     };
-    const TPoint firstCell = CellToScreen(1, 1, {});
-    const TPoint lastCell = CellToScreen(10, 10, {});
+    const TPoint firstCell{expected::FirstSampleX, expected::FirstSampleY};
+    const TPoint lastCell{expected::FirstSampleX + 9 * expected::CellPitchPx,
+                          expected::FirstSampleY + 9 * expected::CellPitchPx};
     EXPECT_EQ(pixel(firstCell.x, firstCell.y), testing::ColorOfKind('1'));
     EXPECT_EQ(pixel(lastCell.x, lastCell.y), testing::ColorOfKind('0'));
 }
@@ -195,7 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ScriptedPlatform& p) {
                     p.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press\nthe button"); });
                 },
-                "run 1 ended: platform error: cannot press the button"}),
+                "run 1 ended: platform error: cannot press the button"},
+        EndCase{"PlatformErrorOfTwoLines",
+                [](ScriptedPlatform& p) {
+                    p.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press\r\nthe button"); });
+                },
+                "run 1 ended: platform error: cannot press  the button"},
+        EndCase{"GameClosedBeforeAClick",
+                [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game.reset(); }); },
+                "run 1 ended: game closed before a click: the click at 243, 269 was not made"}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 // A click that is not made: the window there, when it was asked for.
@@ -238,6 +252,10 @@ TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
     const std::vector<std::string> lines = LinesOf(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "run 2 began"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "turn 2 depth 2 at 6 ms"), lines.end());
+    // The capture beside the record is the outermost run's to name.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("capture file "); }),
+              1);
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
@@ -269,6 +287,88 @@ TEST_F(RecordedRun, EachOutermostRunReplacesTheRecordBefore) {
     // The run read no board: it keeps no capture, not even the last run's.
     EXPECT_FALSE(sink.capture);
     EXPECT_NE(sink.record.find("capture file none\r\n"), std::string::npos);
+}
+
+// A game window of no width: the turn says what it captured, a picture of
+// no pixels is no capture file, and the record replays.
+TEST_F(RecordedRun, GameWindowOfZeroWidthIsRecordedAndReplays) {
+    ShowGame(TRect{100, 50, 100, 450}, Block46);
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "capture file none"), lines.end());
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 1 1");
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+}
+
+// The run nested at the first message point finds the game gone as it
+// captures: the outer run ends at that turn too, and takes no other.
+TEST_F(RecordedRun, GameGoneInANestedCaptureEndsTheOuterRunAtThatTurn) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] { loop.Play(); });
+    platform.At(Moment::Capture, 2, [this] { platform.game.reset(); });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("turn "); }),
+              2);
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: game missing");
+}
+
+// "找不到！" after a move that worked: the turn plays the run's last move
+// again, and says so.
+TEST_F(RecordedRun, MoveFoundNoMoreIsPlayedAgainAndSaysSo) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "move none found, again 4 6 5 7"), 2);
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: board unchanged");
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+
+    // Had the search found the move again, the replay would tell.
+    std::string found = sink.record;
+    found.replace(found.find("move none found, again 4 6 5 7"), 30, "move 4 6 5 7");
+    const ReplayOutcome differs =
+        ReplayRecord(found, [&](std::string_view name) { return sink.Beside(name); });
+    EXPECT_EQ(differs.exitCode, expected::ReplayDiffers) << differs.output;
+    EXPECT_NE(differs.output.find("the search finds none today, and the record says 4 6 5 7"),
+              std::string::npos)
+        << differs.output;
+}
+
+// The record is whole, and said to be, once the outermost run has ended:
+// not at a nested run's end, and not only when writing failed.
+TEST_F(RecordedRun, RecordIsFinishedOnceWhenTheOutermostRunEnds) {
+    ShowGame(Home, Block46);
+    platform.waitingPresses = 1;
+    platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+    EXPECT_EQ(sink.finishes, 1);
+    EXPECT_EQ(sink.sizeWhenFinished, sink.record.size());
+    EXPECT_TRUE(LastLine(sink.record).starts_with("run 1 ended: "));
+}
+
+// "Go" pressed while the outermost run's message is open (a click posted to
+// the main window): the run nested in the box comes before the outer run's
+// end line, which stays the record's last, and the record replays.
+TEST_F(RecordedRun, RunNestedInTheEndMessageComesBeforeTheEndLine) {
+    platform.AtMessage(expected::GameMissingText, 1, [this] { loop.Play(); });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    const auto at = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line); };
+    ASSERT_NE(at("run 2 ended: game missing"), lines.end());
+    EXPECT_LT(at("run 2 ended: game missing"), at("run 1 ended: game missing"));
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: game missing");
+    EXPECT_EQ(sink.finishes, 1);
+    EXPECT_EQ(sink.sizeWhenFinished, sink.record.size());
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"message: " + std::string(expected::GameMissingText),
+                                        "message: " + std::string(expected::GameMissingText)}));
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
 }
 
 struct FailureCase {
@@ -304,6 +404,7 @@ TEST_P(RecordFailureTest, RunGoesOnAsWithoutARecord) {
     EXPECT_EQ(recorded.logLines, plain.logLines);
     EXPECT_EQ(recorded.messages, plain.messages);
     EXPECT_FALSE(sink.writtenAfterFailure);
+    EXPECT_EQ(sink.finishes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,6 +443,9 @@ BoardColors ColorsOf(const Kinds& kinds) {
 struct BoundCase {
     const char* name;
     RecordLimits limits;
+    // The limits as a reader of the record finds them.
+    std::size_t headBytes;
+    std::size_t tailBytes;
 };
 
 void PrintTo(const BoundCase& c, std::ostream* os) {
@@ -363,18 +467,34 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     ReadBoard(colors, board);
     const std::optional<TRect> move = FindRectangle(board);
     ASSERT_TRUE(move);
+    const BoundCase& c = GetParam();
     std::size_t largest = 0;
+    std::size_t lastTurn = 0;
+    int cuts = 0;
     record.RunBegan(1);
     for (int turn = 1; turn <= Turns; ++turn) {
+        const std::size_t before = sink.record.size();
         record.TurnBegan(1);
+        if (sink.record.size() < before) {
+            // Cut back to the head: the part kept after the left-out line
+            // is the first that reached the tail's limit.
+            ++cuts;
+            const std::size_t leftOut = sink.record.find("\r\nleft out turns ");
+            const std::size_t part = sink.record.find("\r\n", leftOut + 2) + 2;
+            const std::size_t thisTurn = sink.record.rfind("turn ");
+            EXPECT_GE(thisTurn - part, c.tailBytes) << "turn " << turn;
+            EXPECT_LT(thisTurn - part - lastTurn, c.tailBytes) << "turn " << turn;
+        }
         record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, true});
         record.BoardRead(colors, board);
         record.MoveChosen(move, move);
         for (int corner = 0; corner < 4; ++corner) {
             record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true, true});
         }
+        lastTurn = sink.record.size() - before;
         largest = std::max(largest, sink.record.size());
     }
+    EXPECT_GT(cuts, 0);
     RunEnd end;
     end.kind = RunEndKind::BoardNotFull;
     end.cell = Cell{1, 1};
@@ -383,7 +503,13 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
 
     // A turn is about 1,500 bytes; the record keeps its head, two parts of
     // its tail and the turn under way.
-    EXPECT_LE(largest, limits.headBytes + 2 * limits.tailBytes + 4096);
+    EXPECT_LE(largest, c.headBytes + 2 * c.tailBytes + 4096);
+    // The head is full, then the part of the tail before the latest.
+    EXPECT_GE(sink.record.size(), c.headBytes + c.tailBytes);
+    const std::size_t leftOutAt = sink.record.find("\r\nleft out turns ");
+    ASSERT_NE(leftOutAt, std::string::npos);
+    EXPECT_GE(leftOutAt + 2, c.headBytes);
+    EXPECT_LT(leftOutAt + 2, c.headBytes + 4096);
     const std::vector<std::string> lines = LinesOf(sink.record);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("turn 1 depth 1 at "); }));
@@ -399,14 +525,144 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits,
-                         RecordBoundTest,
-                         ::testing::Values(BoundCase{"Default", RecordLimits{}},
-                                           BoundCase{"Small", RecordLimits{8192, 4096}},
-                                           BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}}),
-                         [](const ::testing::TestParamInfo<BoundCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Limits,
+    RecordBoundTest,
+    ::testing::Values(BoundCase{"Default", RecordLimits{}, expected::RecordHeadBytes,
+                                expected::RecordTailBytes},
+                      BoundCase{"Small", RecordLimits{8192, 4096}, 8192, 4096},
+                      BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}, 2048, 10000}),
+    [](const ::testing::TestParamInfo<BoundCase>& p) { return std::string(p.param.name); });
+
+// One turn of a run at depth, as the play loop would report it: the game at
+// Home, Block46 read, its move and clicks clicks.
+void RecordTurn(RunRecord& record, int depth, int clicks) {
+    const BoardColors colors = ColorsOf(Block46);
+    TBoard board{};
+    ReadBoard(colors, board);
+    const std::optional<TRect> move = FindRectangle(board);
+    record.TurnBegan(depth);
+    record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, true});
+    record.BoardRead(colors, board);
+    record.MoveChosen(move, move);
+    for (int click = 0; click < clicks; ++click) {
+        record.ClickChecked({{215, 269}, Handle, true, true});
+    }
+}
+
+RunEnd EndOf(RunEndKind kind) {
+    RunEnd end;
+    end.kind = kind;
+    return end;
+}
+
+std::vector<std::string> TurnLines(const std::string& record) {
+    std::vector<std::string> turns;
+    for (const std::string& line : LinesOf(record)) {
+        if (line.starts_with("turn ") || line.starts_with("left out ")) {
+            turns.push_back(line.substr(0, line.find(" at ")));
+        }
+    }
+    return turns;
+}
+
+// A head that is full just as a turn begins takes no more turns, and a
+// tail part that is full just as a turn begins is cut there.
+TEST(RecordBoundTest, HeadAndTailExactlyFullWhenATurnBegins) {
+    ScriptedPlatform platform;
+    const RecordClock still = [] { return std::int64_t{0}; };
+    MemorySink measured;
+    RunRecord measuring(platform, measured, TestHeader(), {1 << 20, 1 << 20}, still);
+    measuring.RunBegan(1);
+    const std::size_t header = measured.record.size();
+    RecordTurn(measuring, 1, 4);
+    const std::size_t head = measured.record.size();
+
+    MemorySink sink;
+    RunRecord record(platform, sink, TestHeader(), {head, head - header}, still);
+    record.RunBegan(1);
+    for (int turn = 1; turn <= 5; ++turn) {
+        RecordTurn(record, 1, 4);
+    }
+    record.RunEnded(1, EndOf(RunEndKind::GameMissing));
+    EXPECT_EQ(TurnLines(sink.record), (std::vector<std::string>{"turn 1 depth 1", "left out turns 2 to 3",
+                                                                "turn 4 depth 1", "turn 5 depth 1"}));
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+}
+
+// Two outermost runs in a row, the second cut short by small limits and
+// stopped by a run nested in it: its record is its own, from turn 1, with
+// its own turns left out and its own stop. A turn of four clicks is about
+// 1,100 bytes: four fill the head, three a part of the tail; the first
+// run's turns, of twelve clicks, are larger.
+TEST(RecordBoundTest, SecondRunHasARecordOfItsOwn) {
+    ScriptedPlatform platform;
+    MemorySink sink;
+    RunRecord record(platform, sink, TestHeader(), {4096, 3000}, [] { return std::int64_t{0}; });
+    RunEnd noAnswer = EndOf(RunEndKind::NotAnswering);
+    record.RunBegan(1);
+    for (int turn = 1; turn <= 9; ++turn) {
+        RecordTurn(record, 1, 12);
+    }
+    record.RunBegan(2);
+    RecordTurn(record, 2, 0);
+    record.RunEnded(2, noAnswer);
+    record.RunEnded(1, EndOf(RunEndKind::StoppedByOtherRun));
+
+    record.RunBegan(1);
+    for (int turn = 1; turn <= 20; ++turn) {
+        RecordTurn(record, 1, 4);
+    }
+    record.RunBegan(2);
+    RecordTurn(record, 2, 0);
+    record.RunEnded(2, EndOf(RunEndKind::BoardUnchanged));
+    record.RunEnded(1, EndOf(RunEndKind::StoppedByOtherRun));
+
+    EXPECT_EQ(
+        TurnLines(sink.record),
+        (std::vector<std::string>{"turn 1 depth 1", "turn 2 depth 1", "turn 3 depth 1", "turn 4 depth 1",
+                                  "left out turns 5 to 16", "turn 17 depth 1", "turn 18 depth 1",
+                                  "turn 19 depth 1", "turn 20 depth 1", "turn 21 depth 2"}));
+    EXPECT_EQ(sink.record.find("not answering"), std::string::npos);
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: stopped by another run (run 2 ended: board unchanged)");
+    // The replay names the last board by its turn, and prints the outermost
+    // run's end line.
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+    EXPECT_NE(replay.output.find("the board of turn 21, as cornerbot read it:\n"), std::string::npos)
+        << replay.output;
+    EXPECT_NE(replay.output.find("\nrun 1 ended: stopped by another run (run 2 ended: board unchanged)\n"),
+              std::string::npos)
+        << replay.output;
+    EXPECT_EQ(replay.output.find("\nrun 2 ended"), std::string::npos) << replay.output;
+}
+
+// The turns left out take a nested run's beginning with them: the turn after
+// them is of the nested run, and the record replays.
+TEST(RecordBoundTest, LeftOutTurnsAcrossAChangeOfDepthReplayClean) {
+    ScriptedPlatform platform;
+    MemorySink sink;
+    RunRecord record(platform, sink, TestHeader(), {4096, 3000}, [] { return std::int64_t{0}; });
+    record.RunBegan(1);
+    for (int turn = 1; turn <= 6; ++turn) {
+        RecordTurn(record, 1, 4);
+    }
+    record.RunBegan(2);
+    for (int turn = 7; turn <= 20; ++turn) {
+        RecordTurn(record, 2, 4);
+    }
+    record.RunEnded(2, EndOf(RunEndKind::GameMissing));
+    RecordTurn(record, 1, 4);
+    record.RunEnded(1, EndOf(RunEndKind::GameMissing));
+    EXPECT_EQ(
+        TurnLines(sink.record),
+        (std::vector<std::string>{"turn 1 depth 1", "turn 2 depth 1", "turn 3 depth 1", "turn 4 depth 1",
+                                  "left out turns 5 to 16", "turn 17 depth 2", "turn 18 depth 2",
+                                  "turn 19 depth 2", "turn 20 depth 2", "turn 21 depth 1"}));
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+}
 
 TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
     RunEnd end;
@@ -425,7 +681,7 @@ TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {
     end.cell = Cell{10, 4};
     end.point = TPoint{1610, 163};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
-              std::string(NameOf(RunEndKind::OffScreen)) + ": cell 10 4 at 1610, 163");
+              "off the screen: cell 10 4 at 1610, 163");
 }
 
 }  // namespace

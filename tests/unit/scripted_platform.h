@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "tests/support/expected.h"
 #include "vision/board.h"
 #include "vision/rect.h"
 
@@ -181,7 +182,8 @@ public:
 
     WindowHandle FindWindowByTitle(std::string_view title) override {
         Count();
-        const WindowHandle found = game && !game->hidden && title == GameWindowTitle ? game->handle : 0;
+        const WindowHandle found =
+            game && !game->hidden && title == expected::GameWindowTitle ? game->handle : 0;
         Reach(Moment::Lookup);
         return found;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <future>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "platform/desktop_win.h"
 #include "play/play_loop.h"
 #include "test_support_win.h"
+#include "tests/support/expected.h"
 #include "tests/support/screen_win.h"
 #include "win32/error_win.h"
 #include "win32/text_win.h"
@@ -334,6 +336,19 @@ TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
     EXPECT_EQ(PixelAt(surface.View(), 10, WindowHeight + 20), MakeColor(128, 128, 128));
 }
 
+// The copy kept beside the record is the capture's own size when that is
+// within the largest asked for.
+TEST_F(DesktopTest, CopyOfACaptureWithinTheLargestIsTheCapturesSize) {
+    const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, 300, 400);
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
+    ASSERT_TRUE(desktop.CaptureWindow(handle, 300, 400));
+    const std::optional<CaptureImage> copy = desktop.CopyCapture(400, 450);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->width, 300);
+    EXPECT_EQ(copy->height, 400);
+    EXPECT_EQ(copy->pixels.size(), std::size_t{300} * 400);
+}
+
 TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
     WindowHandle handle = 0;
     {
@@ -366,7 +381,7 @@ TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart)
                            ColourWindow::ColorAt(FirstCellX - offset.x, FirstCellY - offset.y);
     });
     ASSERT_TRUE(view.has_value());
-    EXPECT_EQ(view->width, MaxCaptureSide);
+    EXPECT_EQ(view->width, expected::MaxCaptureSidePx);
     EXPECT_TRUE(matched);
     EXPECT_EQ(PixelAt(*view, 283, 331), ColourWindow::ColorAt(283 - offset.x, 331 - offset.y));
 }
@@ -428,6 +443,22 @@ TEST(CaptureSurfaceTest, ThrowsWhenTheSystemHasNoRoomForTheBitmap) {
             << e.what();
     }
     EXPECT_EQ(surface.View().width, 20) << "the surface it had stays";
+}
+
+// Surfaces made at a window's size and at none (a window of no width), and
+// released, over and over: each gives back every object it made.
+TEST(CaptureSurfaceTest, SurfacesMadeAndReleasedLeaveNoGdiObjectBehind) {
+    const long before = test::GuiObjectReading(GR_GDIOBJECTS);
+    for (int i = 0; i < 500; ++i) {
+        CaptureSurface surface;
+        surface.Resize(300, 400);
+        surface.Resize(0, 400);
+        surface.Resize(300, 400 + i % 2);
+        if (i % 3 == 0) {
+            surface.Resize(300, 0);
+        }
+    }
+    EXPECT_EQ(test::GuiObjectReading(GR_GDIOBJECTS), before);
 }
 
 // One cycle as a turn makes it: lookup, measure, capture, read. The size
@@ -495,6 +526,15 @@ protected:
     CaptureSurface surface;
     Win32Desktop desktop{surface, CaptureMethod::PrintWindow, {&ScriptedSetCursorPos, &ScriptedSendInput}};
 };
+
+// The pauses between a move's clicks: never shorter than asked.
+TEST_F(DesktopInputTest, PauseLastsAtLeastItsLength) {
+    const auto start = std::chrono::steady_clock::now();
+    desktop.Pause(expected::CornerPauseMs);
+    const auto lasted =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(lasted.count(), expected::CornerPauseMs);
+}
 
 TEST_F(DesktopInputTest, PassesTheMouseOnToTheSystem) {
     desktop.MoveCursor(-12, 34);

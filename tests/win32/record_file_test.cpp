@@ -72,6 +72,10 @@ TEST_F(RecordFileTest, WritesThroughCutsAndWritesTheCaptureBeside) {
     EXPECT_TRUE(file.CutTo(28));
     EXPECT_TRUE(file.Append("left out\r\n"));
     EXPECT_EQ(ReadWholeFile(record), "cornerbot record 1\r\nturn 1\r\nleft out\r\n");
+    // Less than was cut: the file ends where the append did.
+    EXPECT_TRUE(file.CutTo(20));
+    EXPECT_TRUE(file.Append("a\r\n"));
+    EXPECT_EQ(ReadWholeFile(record), "cornerbot record 1\r\na\r\n");
     EXPECT_TRUE(file.WriteCapture(std::string("BM\0\x01", 4)));
     EXPECT_EQ(ReadWholeFile(capture), std::string("BM\0\x01", 4));
     file.Finish();

@@ -20,12 +20,13 @@ std::string LineOf(std::initializer_list<std::string> words) {
 
 }  // namespace
 
-std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell) {
+std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell, std::uint32_t atMs) {
+    const std::string at = LineOf({"at", std::to_string(atMs), "ms"});
     if (!cell) {
-        return LineOf({"click", std::to_string(screenX), std::to_string(screenY), "off"});
+        return LineOf({"click", std::to_string(screenX), std::to_string(screenY), "off", at});
     }
     return LineOf({"click", std::to_string(screenX), std::to_string(screenY), std::to_string(cell->Column),
-                   std::to_string(cell->Row)});
+                   std::to_string(cell->Row), at});
 }
 
 std::string MoveLine(const TRect& move, int score) {
@@ -37,9 +38,14 @@ std::string OverLine(int score) {
     return LineOf({"over", "score", std::to_string(score)});
 }
 
-std::vector<std::string> PlayClick(Game& game, int screenX, int screenY, int windowX, int windowY) {
+std::vector<std::string> PlayClick(Game& game,
+                                   int screenX,
+                                   int screenY,
+                                   int windowX,
+                                   int windowY,
+                                   std::uint32_t atMs) {
     const std::optional<TCell> cell = game.IsOver() ? std::nullopt : CellAtWindowPoint(windowX, windowY);
-    std::vector<std::string> lines{ClickLine(screenX, screenY, cell)};
+    std::vector<std::string> lines{ClickLine(screenX, screenY, cell, atMs)};
     const TClickResult result = game.Click(cell);
     if (result.Outcome == ClickOutcome::Moved) {
         lines.push_back(MoveLine(result.Move, game.Score()));

@@ -1,8 +1,9 @@
 // The game's log: what it saw and did, for tests to hold against what
 // cornerbot meant to do. One line per event, fields separated by one space:
 //
-//   click X Y C R          a left click at the screen point (X, Y) on cell (C, R)
-//   click X Y off          a left click that hit no cell: off the board, or once
+//   click X Y C R at T ms  a left click at the screen point (X, Y) on cell (C, R),
+//                          T ms after the game's window opened
+//   click X Y off at T ms  a left click that hit no cell: off the board, or once
 //                          the game is over
 //   move L T R B score S   a move cleared the cell rectangle of columns L to R and
 //                          rows T to B (as cornerbot logs it: "4 6 5 7"); S is the
@@ -14,6 +15,7 @@
 // over line when there is one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,13 +26,18 @@
 
 namespace cornerbot::practice {
 
-std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell);
+std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell, std::uint32_t atMs);
 std::string MoveLine(const TRect& move, int score);
 std::string OverLine(int score);
 
 // Plays a left click at the screen point (screenX, screenY), which is the
 // point (windowX, windowY) counted from the window's outer top-left corner,
-// and returns the click's log lines.
-std::vector<std::string> PlayClick(Game& game, int screenX, int screenY, int windowX, int windowY);
+// made atMs ms after the window opened, and returns the click's log lines.
+std::vector<std::string> PlayClick(Game& game,
+                                   int screenX,
+                                   int screenY,
+                                   int windowX,
+                                   int windowY,
+                                   std::uint32_t atMs);
 
 }  // namespace cornerbot::practice

@@ -209,8 +209,11 @@ void GameWindow::OnLeftButtonDown(POINT client) {
     ClientToScreen(Handle(), &screen);
     RECT window;
     GetWindowRect(Handle(), &window);
+    // The time the system put the click in the queue, not when this thread
+    // got to it: the pauses between cornerbot's clicks as they were made.
+    const DWORD at = static_cast<DWORD>(GetMessageTime()) - openedAt_;
     for (const std::string& line :
-         PlayClick(game_, screen.x, screen.y, screen.x - window.left, screen.y - window.top)) {
+         PlayClick(game_, screen.x, screen.y, screen.x - window.left, screen.y - window.top, at)) {
         log_.Write(line);
     }
     StopPaintingWhenDue();

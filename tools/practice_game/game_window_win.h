@@ -61,6 +61,9 @@ private:
     LogFile& log_;
     std::optional<int> freezeAfter_;
     std::optional<int> stopPaintingAfter_;
+    // The system's time, in ms, when the window was made: the log's clicks
+    // are timed from it.
+    DWORD openedAt_ = GetTickCount();
     // The game as it was when painting stopped: what the window goes on showing.
     std::optional<Game> stillPicture_;
     UniqueFont scoreFont_;
