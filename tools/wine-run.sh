@@ -135,9 +135,13 @@ private_screen_ends() {
     # The screen is the program's alone, so once the program has ended what
     # is left of the prefix's Wine (its desktop window, its services) is only
     # waiting to time out; ended first, it does not see its X server go and
-    # report "X connection to :N broken".
+    # report "X connection to :N broken". It is waited for: a prefix copy
+    # removed under a wineserver still going lets the next copy, made at the
+    # same inode, reach that dying server, whose socket is named by the
+    # prefix folder's device and inode.
     if [ -n "$xvfb_pid" ]; then
         wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
