@@ -35,6 +35,17 @@ RunEnd EndOfKind(RunEndKind kind) {
     return end;
 }
 
+// The text of the exception being handled.
+std::string CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
 // The run's end a step came to; nullopt when the step found what it looked
 // for or only ended the turn.
 template <typename Step>
@@ -102,22 +113,23 @@ std::optional<RunEnd> PlayLoop::Play() {
             observer_->RunBegan(depth);
         }
         end = Run();
-        if (observer_ != nullptr) {
-            observer_->RunEnded(depth, end);
-        }
-        Show(end);
-    } catch (const std::exception& e) {
-        end = EndOfKind(RunEndKind::PlatformError);
-        end.error = e.what();
     } catch (...) {
         end = EndOfKind(RunEndKind::PlatformError);
-        end.error = "Unknown exception";
+        end.error = CurrentErrorText();
+    }
+    if (observer_ != nullptr) {
+        observer_->RunEnded(depth, end);
     }
     if (end.kind == RunEndKind::PlatformError) {
-        if (observer_ != nullptr) {
-            observer_->RunEnded(depth, end);
-        }
         TellError(end.error);
+        return end;
+    }
+    // The run has ended as told: a message that cannot be shown is told in
+    // the error box instead.
+    try {
+        Show(end);
+    } catch (...) {
+        TellError(CurrentErrorText());
     }
     return end;
 }
@@ -253,7 +265,9 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     mainWindow_.SetPictureSize(seen.captureWidth, seen.captureHeight);
     seen.captured = desktop_.CaptureWindow(seen.window, seen.captureWidth, seen.captureHeight);
     if (!seen.captured) {
-        return EndOfKind(RunEndKind::GameMissing);
+        // Told apart for the player: a game on the screen is not missing.
+        return EndOfKind(desktop_.MeasureWindow(seen.window) ? RunEndKind::CaptureFailed
+                                                             : RunEndKind::GameMissing);
     }
     // The new capture replaces the picture, and what was marked on the old.
     marks_ = {};
@@ -394,15 +408,15 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
                 MarkEndAt(Cell{corner.column, corner.row});
             }
             if (observer_ != nullptr) {
-                observer_->ClickChecked({point, refused->windowThere, false, false});
+                observer_->ClickChecked({point, refused->windowThere, false});
             }
             return refused;
         }
-        if (observer_ != nullptr) {
-            observer_->ClickChecked({point, game.window, true, true});
-        }
         moveBegun = true;
         ClickAt(desktop_, point.x, point.y);
+        if (observer_ != nullptr) {
+            observer_->ClickChecked({point, game.window, true});
+        }
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
         cursorLeftAt_ = desktop_.CursorPosition().value_or(point);
@@ -507,7 +521,8 @@ void PlayLoop::MarkEndAt(Cell cell) {
     mainWindow_.MarkPicture(marks_);
 }
 
-// The one place an end becomes what the user sees. A stop ends every run
+// Where a run's end becomes the message the user sees (the platform's
+// errors and "找不到！" are told where they happen). A stop ends every run
 // under way. Presses of "Go" made until its message has been closed are the
 // user's from before they knew play had stopped: they are dropped, those
 // waiting in the queue here and those arriving meanwhile when they reach

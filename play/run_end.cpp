@@ -13,6 +13,7 @@ bool StopsPlay(RunEndKind kind) {
         case RunEndKind::OffScreen:
             return true;
         case RunEndKind::GameMissing:
+        case RunEndKind::CaptureFailed:
         case RunEndKind::Minimized:
         case RunEndKind::BoardNotFull:
         case RunEndKind::NoMove:
@@ -28,6 +29,8 @@ std::string_view MessageOf(RunEndKind kind) {
         case RunEndKind::GameMissing:
         case RunEndKind::GameClosedBeforeClick:
             return "没有找到Flash，请启动";
+        case RunEndKind::CaptureFailed:
+            return "无法截取Flash窗口";
         case RunEndKind::NotAnswering:
             return "Flash没有响应，已停止";
         case RunEndKind::Covered:
@@ -56,6 +59,8 @@ std::string_view NameOf(RunEndKind kind) {
     switch (kind) {
         case RunEndKind::GameMissing:
             return "game missing";
+        case RunEndKind::CaptureFailed:
+            return "capture failed";
         case RunEndKind::GameClosedBeforeClick:
             return "game closed before a click";
         case RunEndKind::Minimized:

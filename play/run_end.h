@@ -16,6 +16,9 @@ enum class RunEndKind {
     // The lookup found no game window, or the window went before the turn
     // had measured, asked or captured it.
     GameMissing,
+    // The system could not capture a game window that is still there: this
+    // run ends, as at a missing game.
+    CaptureFailed,
     // The game window went between a move's clicks: play stops.
     GameClosedBeforeClick,
     // A minimised game shows no board: the run ends quietly.

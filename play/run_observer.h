@@ -24,12 +24,13 @@ struct GameSeen {
     bool captured = false;
 };
 
-// A click of a move: its screen point, the top-level window found there and
-// whether it is the game's, and whether the click was made.
+// A click of a move: its screen point, the top-level window found there (0
+// when the click was refused before it was asked for), and whether the click
+// was made: told once the system has taken it. A click the system refused is
+// not told; the run's end says why.
 struct ClickSeen {
     TPoint point;
     WindowHandle windowThere = 0;
-    bool onGame = false;
     bool made = false;
 };
 

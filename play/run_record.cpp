@@ -116,7 +116,51 @@ RunRecord::RunRecord(Desktop& desktop,
                      RecordClock clock)
     : desktop_(desktop), sink_(sink), header_(std::move(header)), limits_(limits), clock_(std::move(clock)) {}
 
+// Out of memory while copying the capture or building a line: the record
+// turns itself off, as after a sink that failed, and the run goes on.
+template <typename Step>
+bool RunRecord::Guarded(const Step& step) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        failed_ = true;
+        return false;
+    }
+}
+
 void RunRecord::RunBegan(int depth) {
+    Guarded([&] { WriteRunBegan(depth); });
+}
+
+void RunRecord::TurnBegan(int depth) {
+    Guarded([&] { WriteTurnBegan(depth); });
+}
+
+void RunRecord::GameLookedAt(const GameSeen& game) {
+    Guarded([&] { WriteGameLookedAt(game); });
+}
+
+void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
+    Guarded([&] { WriteBoardRead(colors, board); });
+}
+
+void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
+    Guarded([&] { WriteMoveChosen(found, played); });
+}
+
+void RunRecord::ClickChecked(const ClickSeen& click) {
+    Guarded([&] { WriteClickChecked(click); });
+}
+
+void RunRecord::RunEnded(int depth, const RunEnd& end) {
+    // The outermost run's record is whole however its end line went.
+    if (!Guarded([&] { WriteRunEnded(depth, end); }) && depth == 1) {
+        sink_.Finish();
+    }
+}
+
+void RunRecord::WriteRunBegan(int depth) {
     if (depth == 1) {
         // A record of its own for each outermost run, the one before replaced.
         failed_ = !sink_.Start();
@@ -138,14 +182,14 @@ void RunRecord::RunBegan(int depth) {
     Line("run " + std::to_string(depth) + " began");
 }
 
-void RunRecord::TurnBegan(int depth) {
+void RunRecord::WriteTurnBegan(int depth) {
     ++turn_;
     KeepTurnsBounded();
     Line("turn " + std::to_string(turn_) + " depth " + std::to_string(depth) + " at " +
          std::to_string(clock_() - startedAt_) + " ms");
 }
 
-void RunRecord::GameLookedAt(const GameSeen& game) {
+void RunRecord::WriteGameLookedAt(const GameSeen& game) {
     if (game.window == 0) {
         Line("game none");
         return;
@@ -167,7 +211,7 @@ void RunRecord::GameLookedAt(const GameSeen& game) {
     }
 }
 
-void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
+void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {
     if (failed_) {
         return;
     }
@@ -190,7 +234,7 @@ void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
     lastCapture_ = desktop_.CopyCapture(RecordCaptureWidth, RecordCaptureHeight);
 }
 
-void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
+void RunRecord::WriteMoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
     if (found) {
         Line("move " + LogLineOf(*found));
     } else if (played) {
@@ -200,12 +244,12 @@ void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optiona
     }
 }
 
-void RunRecord::ClickChecked(const ClickSeen& click) {
+void RunRecord::WriteClickChecked(const ClickSeen& click) {
     if (failed_) {
         return;
     }
     std::string text = "click " + PointText(click.point) + ": ";
-    if (click.onGame) {
+    if (click.made) {
         text += "the game's window, ";
     } else if (click.windowThere != 0) {
         text += WindowText(click.windowThere, [this](WindowHandle window) { return ClassOf(window); }) + ", ";
@@ -216,7 +260,7 @@ void RunRecord::ClickChecked(const ClickSeen& click) {
     Line(text);
 }
 
-void RunRecord::RunEnded(int depth, const RunEnd& end) {
+void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
     if (failed_) {
         if (depth == 1) {
             sink_.Finish();

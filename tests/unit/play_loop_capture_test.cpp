@@ -87,15 +87,37 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     EXPECT_EQ(ends[0].point, (TPoint{215, 297}));
 }
 
-// Mended: a capture that fails means the window has gone, and one that draws
-// nothing reads as no board: the last board is never played again.
-TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunAsWindowGone) {
-    ShowGame(Home, Block46);
-    platform.At(Moment::MessagePoint, 2, [this] { platform.game->captureFails = true; });
-    Go();
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
-    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
-    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+// Mended: a capture that fails ends the run and says whether the game has
+// gone or is there but could not be captured; one that draws nothing reads
+// as no board: the last board is never played again.
+TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunSayingWhy) {
+    struct Case {
+        const char* name;
+        bool gameGoes;
+        std::string_view message;
+        RunEndKind end;
+    };
+    const Case cases[] = {
+        {"game gone during the capture", true, GameMissingText, RunEndKind::GameMissing},
+        {"game there but not captured", false, NotCapturedText, RunEndKind::CaptureFailed},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform world;
+        world.game = GameWindow{Handle, Home, Block46};
+        world.At(Moment::Capture, 2, [&world, &c] {
+            if (c.gameGoes) {
+                world.game.reset();
+            } else {
+                world.game->captureFails = true;
+            }
+        });
+        PlayLoop playLoop(world, world);
+        const std::optional<RunEnd> end = playLoop.Play();
+        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(4))) << c.name;
+        EXPECT_EQ(world.messages, Lines{Message(c.message)}) << c.name;
+        ASSERT_TRUE(end) << c.name;
+        EXPECT_EQ(end->kind, c.end) << c.name;
+    }
 }
 
 TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {

@@ -85,6 +85,7 @@ TEST(RunEndTest, StopsAreTheEndsWithAStopMessage) {
     };
     const Case cases[] = {
         {RunEndKind::GameMissing, false, GameMissingText},
+        {RunEndKind::CaptureFailed, false, NotCapturedText},
         {RunEndKind::GameClosedBeforeClick, true, GameMissingText},
         {RunEndKind::Minimized, false, ""},
         {RunEndKind::NotAnswering, true, NoAnswerText},

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +116,6 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     }
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
-    EXPECT_FALSE(sink.writtenAfterFailure);
 }
 
 TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
@@ -188,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "run 1 ended: game moved: the click at 243, 269 was not made: the game window is at 500 300 "
                 "800 700, the turn measured it at 100 50 400 450"},
         EndCase{"GameMissing", [](ScriptedPlatform& p) { p.game.reset(); }, "run 1 ended: game missing"},
+        EndCase{"CaptureFailed", [](ScriptedPlatform& p) { p.game->captureFails = true; },
+                "run 1 ended: capture failed"},
         EndCase{"GameClosedAfterAMove",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 4, [&p] { p.game.reset(); }); },
                 "run 1 ended: game missing"},
@@ -228,6 +231,59 @@ TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
         const std::vector<std::string> lines = LinesOf(sink.record);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.clickLine), lines.end()) << c.name;
     }
+}
+
+// Mended: a click the system refuses is not recorded as made; the end line
+// says why it was not.
+TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press the left mouse button"); });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "click 215, 269: the game's window, made"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "click 243, 269: the game's window, made"), lines.end());
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: platform error: cannot press the left mouse button");
+}
+
+// Mended: a message box that fails ends the run once, as the record says,
+// and the error box tells why.
+TEST_F(RecordedRun, MessageThatCannotBeShownEndsTheRunOnce) {
+    platform.AtMessage("没有找到Flash，请启动", 1, [] { throw std::runtime_error("no room for the box"); });
+    loop.Play();
+    std::vector<std::string> endLines;
+    for (const std::string& line : LinesOf(sink.record)) {
+        if (line.starts_with("run 1 ended")) {
+            endLines.push_back(line);
+        }
+    }
+    EXPECT_EQ(endLines, std::vector<std::string>{"run 1 ended: game missing"});
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"message: 没有找到Flash，请启动", "error: no room for the box"}));
+}
+
+// Mended: a record that throws (no memory for a line or the capture's copy)
+// turns itself off; the run plays on as with no record.
+TEST(RecordThatThrowsTest, TurnsItselfOffAndTheRunGoesOn) {
+    ScriptedPlatform platform;
+    platform.game = GameWindow{Handle, Home, Block46};
+    platform.At(Moment::Pause, 4, [&platform] { platform.game->board = EmptyLastCell; });
+    PlayLoop loop(platform, platform);
+    MemorySink sink;
+    int reads = 0;
+    RunRecord record(platform, sink, TestHeader(), {}, [&reads]() -> std::int64_t {
+        if (++reads == 2) {
+            throw std::bad_alloc();
+        }
+        return 0;
+    });
+    loop.Watch(&record);
+    const std::optional<RunEnd> end = loop.Play();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, RunEndKind::BoardNotFull);
+    EXPECT_EQ(platform.clicks.size(), 4U);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{});
+    EXPECT_EQ(LastLine(sink.record), "run 1 began");
+    EXPECT_TRUE(sink.finished);
 }
 
 TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
@@ -303,7 +359,6 @@ TEST_P(RecordFailureTest, RunGoesOnAsWithoutARecord) {
     EXPECT_EQ(recorded.clicks, plain.clicks);
     EXPECT_EQ(recorded.logLines, plain.logLines);
     EXPECT_EQ(recorded.messages, plain.messages);
-    EXPECT_FALSE(sink.writtenAfterFailure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -371,7 +426,7 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
         record.BoardRead(colors, board);
         record.MoveChosen(move, move);
         for (int corner = 0; corner < 4; ++corner) {
-            record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true, true});
+            record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true});
         }
         largest = std::max(largest, sink.record.size());
     }
