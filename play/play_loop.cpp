@@ -25,14 +25,21 @@ TPoint CellInCapture(int column, int row) {
     return {FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1)};
 }
 
-bool Contains(const TRect& rect, TPoint point) {
-    return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
+// The first cell, row by row, for which holds(cell) is true.
+template <typename Holds>
+std::optional<Cell> FirstCell(const Holds& holds) {
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            if (holds(Cell{column, row})) {
+                return Cell{column, row};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
-RunEnd EndOfKind(RunEndKind kind) {
-    RunEnd end;
-    end.kind = kind;
-    return end;
+bool Contains(const TRect& rect, TPoint point) {
+    return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
 }
 
 // The text of the exception being handled.
@@ -114,14 +121,13 @@ std::optional<RunEnd> PlayLoop::Play() {
         }
         end = Run();
     } catch (...) {
-        end = EndOfKind(RunEndKind::PlatformError);
-        end.error = CurrentErrorText();
+        end = {ended::PlatformError{CurrentErrorText()}};
     }
     if (observer_ != nullptr) {
         observer_->RunEnded(depth, end);
     }
-    if (end.kind == RunEndKind::PlatformError) {
-        TellError(end.error);
+    if (const auto* error = end.As<ended::PlatformError>()) {
+        TellError(error->error);
         return end;
     }
     // The run has ended as told: a message that cannot be shown is told in
@@ -138,8 +144,8 @@ RunEnd PlayLoop::Run() {
     RunState run;
     for (;;) {
         if (std::optional<RunEnd> end = PlayTurn(run)) {
-            if (end->cell) {
-                MarkEndAt(*end->cell);
+            if (const std::optional<Cell> cell = end->CellOfEnd()) {
+                MarkEndAt(*cell);
             }
             return *end;
         }
@@ -164,7 +170,8 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
 
 // Covered by cornerbot's own main window.
 bool PlayLoop::MainWindowInTheWay(const RunEnd& end) const {
-    return end.kind == RunEndKind::Covered && mainWindow_.IsMainWindow(end.windowThere);
+    const auto* covered = end.As<ended::Covered>();
+    return covered != nullptr && mainWindow_.IsMainWindow(covered->windowThere);
 }
 
 std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progress) {
@@ -225,19 +232,19 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame() {
 PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     seen.window = desktop_.FindWindowByTitle(GameWindowTitle);
     if (seen.window == 0) {
-        return EndOfKind(RunEndKind::GameMissing);
+        return RunEnd{ended::GameMissing{}};
     }
     // The game window may close between its lookup and its measuring; the
     // run then ends as the next lookup would have ended it.
     seen.windowRect = desktop_.MeasureWindow(seen.window);
     if (!seen.windowRect) {
-        return EndOfKind(RunEndKind::GameMissing);
+        return RunEnd{ended::GameMissing{}};
     }
     // A minimised game shows no board: the run ends as at any board that is
     // not full, without a capture of its 160 × 28 caption.
     seen.minimized = desktop_.IsMinimized(seen.window);
     if (seen.minimized) {
-        return EndOfKind(RunEndKind::Minimized);
+        return RunEnd{ended::Minimized{}};
     }
     // Under Wine the screen copy reads the points off the screen as no tile,
     // and on Windows the capture draws them, but a click there would land
@@ -252,9 +259,9 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
         case TAnswer::Answered:
             break;
         case TAnswer::NoAnswer:
-            return EndOfKind(RunEndKind::NotAnswering);
+            return RunEnd{ended::NotAnswering{}};
         case TAnswer::Gone:
-            return EndOfKind(RunEndKind::GameMissing);
+            return RunEnd{ended::GameMissing{}};
     }
     // The surface takes the window's size of this turn, so a first capture
     // of a small window does not spoil every later run, and a window that
@@ -266,8 +273,10 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     seen.captured = desktop_.CaptureWindow(seen.window, seen.captureWidth, seen.captureHeight);
     if (!seen.captured) {
         // Told apart for the player: a game on the screen is not missing.
-        return EndOfKind(desktop_.MeasureWindow(seen.window) ? RunEndKind::CaptureFailed
-                                                             : RunEndKind::GameMissing);
+        if (desktop_.MeasureWindow(seen.window)) {
+            return RunEnd{ended::CaptureFailed{}};
+        }
+        return RunEnd{ended::GameMissing{}};
     }
     // The new capture replaces the picture, and what was marked on the old.
     marks_ = {};
@@ -280,7 +289,7 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
 std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
     mainWindow_.DispatchMessages();
     if (stopping_) {
-        return EndOfKind(RunEndKind::StoppedByOtherRun);
+        return RunEnd{ended::StoppedByOtherRun{}};
     }
     return std::nullopt;
 }
@@ -293,7 +302,7 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
         // A nested run's capture failed and left nothing to read: the game
         // may have gone meanwhile, or the system ran short.
         if (!desktop_.MeasureWindow(game.window)) {
-            return EndOfKind(RunEndKind::GameMissing);
+            return RunEnd{ended::GameMissing{}};
         }
         return TurnOver{};
     }
@@ -301,7 +310,9 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
     if (observer_ != nullptr) {
         observer_->BoardRead(*colors, board_);
     }
-    if (!BoardHasEmptyCell(board_)) {
+    const std::optional<Cell> empty =
+        FirstCell([this](Cell cell) { return CellAt(board_, cell.column, cell.row) == 0; });
+    if (!empty) {
         return board_;
     }
     // Where another window lies over the game, the screen copy shows it
@@ -309,16 +320,7 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
     if (std::optional<RunEnd> covered = EmptyCellCovered(game)) {
         return *covered;
     }
-    RunEnd end = EndOfKind(RunEndKind::BoardNotFull);
-    for (int row = 1; row <= BoardSize && !end.cell; ++row) {
-        for (int column = 1; column <= BoardSize && !end.cell; ++column) {
-            if (CellAt(board_, column, row) == 0) {
-                end.cell = Cell{column, row};
-                end.color = ColorAt(*colors, column, row);
-            }
-        }
-    }
-    return end;
+    return RunEnd{ended::BoardNotFull{*empty, ColorAt(*colors, empty->column, empty->row)}};
 }
 
 // BoardUnchanged when this turn reads the board the run's last move was
@@ -331,21 +333,16 @@ std::optional<RunEnd> PlayLoop::MovesHadNoEffect(RunState& run) const {
     if (++run.unchangedTurns < MaxUnchangedTurns) {
         return std::nullopt;
     }
-    return EndOfKind(RunEndKind::BoardUnchanged);
+    return RunEnd{ended::BoardUnchanged{}};
 }
 
 // OffScreen at the first cell whose sample point lies on no monitor.
 std::optional<RunEnd> PlayLoop::SamplePointOffScreen(const TRect& windowRect) {
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            const TPoint point = CellToScreen(column, row, windowRect);
-            if (!desktop_.OnScreen(point)) {
-                RunEnd end = EndOfKind(RunEndKind::OffScreen);
-                end.cell = Cell{column, row};
-                end.point = point;
-                return end;
-            }
-        }
+    const auto off = [&](Cell cell) {
+        return !desktop_.OnScreen(CellToScreen(cell.column, cell.row, windowRect));
+    };
+    if (const std::optional<Cell> cell = FirstCell(off)) {
+        return RunEnd{ended::OffScreen{*cell, CellToScreen(cell->column, cell->row, windowRect)}};
     }
     return std::nullopt;
 }
@@ -367,11 +364,11 @@ PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
     }
     // With no earlier move in this run there is nothing to play again.
     if (!run.lastMove) {
-        return EndOfKind(RunEndKind::NoMove);
+        return RunEnd{ended::NoMove{}};
     }
     // A run nested in the box's own message loop may have stopped play.
     if (stopping_) {
-        return EndOfKind(RunEndKind::StoppedByOtherRun);
+        return RunEnd{ended::StoppedByOtherRun{}};
     }
     return *run.lastMove;
 }
@@ -404,11 +401,12 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
             refused = GameRefusesClickAt(game, point);
         }
         if (refused) {
-            if (refused->kind == RunEndKind::Covered) {
+            const auto* covered = refused->As<ended::Covered>();
+            if (covered != nullptr) {
                 MarkEndAt(Cell{corner.column, corner.row});
             }
             if (observer_ != nullptr) {
-                observer_->ClickChecked({point, refused->windowThere, false});
+                observer_->ClickChecked({point, covered != nullptr ? covered->windowThere : 0, false});
             }
             return refused;
         }
@@ -436,11 +434,7 @@ std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) 
         std::abs(cursor->y - cursorLeftAt_->y) <= CursorSlack) {
         return std::nullopt;
     }
-    RunEnd end = EndOfKind(RunEndKind::MouseMoved);
-    end.point = nextClick;
-    end.cursor = cursor;
-    end.cursorLeftAt = cursorLeftAt_;
-    return end;
+    return RunEnd{ended::MouseMoved{nextClick, cursor, *cursorLeftAt_}};
 }
 
 // Why a click at point would not land on the game window where this turn
@@ -448,23 +442,14 @@ std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) 
 std::optional<RunEnd> PlayLoop::GameRefusesClickAt(const GameInView& game, TPoint point) {
     const std::optional<TRect> now = desktop_.MeasureWindow(game.window);
     if (!now) {
-        RunEnd end = EndOfKind(RunEndKind::GameClosedBeforeClick);
-        end.point = point;
-        return end;
+        return RunEnd{ended::GameClosedBeforeClick{point}};
     }
     if (*now != game.windowRect) {
-        RunEnd end = EndOfKind(RunEndKind::GameMoved);
-        end.point = point;
-        end.windowNow = now;
-        end.windowMeasured = game.windowRect;
-        return end;
+        return RunEnd{ended::GameMoved{point, *now, game.windowRect}};
     }
     const WindowHandle there = desktop_.WindowAt(point);
     if (there != game.window) {
-        RunEnd end = EndOfKind(RunEndKind::Covered);
-        end.point = point;
-        end.windowThere = there;
-        return end;
+        return RunEnd{ended::Covered{point, there, std::nullopt}};
     }
     return std::nullopt;
 }
@@ -479,10 +464,7 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
             const TPoint point = CellToScreen(column, row, game.windowRect);
             const WindowHandle there = desktop_.WindowAt(point);
             if (mainWindow_.IsMainWindow(there)) {
-                RunEnd end = EndOfKind(RunEndKind::Covered);
-                end.point = point;
-                end.windowThere = there;
-                return end;
+                return RunEnd{ended::Covered{point, there, std::nullopt}};
             }
         }
     }
@@ -492,26 +474,19 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
 // Covered when a cell that read as no tile has its sample point, on the
 // screen and inside the game window, under another window.
 std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game) const {
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            if (CellAt(board_, column, row) != 0) {
-                continue;
-            }
-            const TPoint point = CellToScreen(column, row, game.windowRect);
-            if (!Contains(game.windowRect, point)) {
-                continue;
-            }
-            const WindowHandle there = desktop_.WindowAt(point);
-            if (there != 0 && there != game.window) {
-                RunEnd end = EndOfKind(RunEndKind::Covered);
-                end.cell = Cell{column, row};
-                end.point = point;
-                end.windowThere = there;
-                return end;
-            }
+    WindowHandle there = 0;
+    const std::optional<Cell> cell = FirstCell([&](Cell empty) {
+        const TPoint point = CellToScreen(empty.column, empty.row, game.windowRect);
+        if (CellAt(board_, empty.column, empty.row) != 0 || !Contains(game.windowRect, point)) {
+            return false;
         }
+        there = desktop_.WindowAt(point);
+        return there != 0 && there != game.window;
+    });
+    if (!cell) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return RunEnd{ended::Covered{CellToScreen(cell->column, cell->row, game.windowRect), there, cell}};
 }
 
 // The picture marks the cell where the run ended, before its message is
@@ -528,12 +503,13 @@ void PlayLoop::MarkEndAt(Cell cell) {
 // waiting in the queue here and those arriving meanwhile when they reach
 // Play.
 void PlayLoop::Show(const RunEnd& end) {
-    if (StopsPlay(end.kind)) {
+    const RunEndFacts& facts = end.Facts();
+    if (facts.stopsPlay) {
         stopping_ = true;
-        Tell(MessageOf(end.kind));
+        Tell(facts.message);
         mainWindow_.DropWaitingPresses();
-    } else if (!MessageOf(end.kind).empty()) {
-        Tell(MessageOf(end.kind));
+    } else if (!facts.message.empty()) {
+        Tell(facts.message);
     }
 }
 

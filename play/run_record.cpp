@@ -1,7 +1,9 @@
 #include "play/run_record.h"
 
 #include <chrono>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "play/bitmap_file.h"
 #include "play/play_loop.h"
@@ -51,6 +53,60 @@ std::string AnswerText(TAnswer answer) {
     return "unknown answer";
 }
 
+std::string CellText(Cell cell) {
+    return ": cell " + std::to_string(cell.column) + ' ' + std::to_string(cell.row);
+}
+
+std::string NotMadeText(TPoint click) {
+    return ": the click at " + PointText(click) + " was not made";
+}
+
+// The details of each kind as its end line says them, after the kind's
+// name. A kind that carries details does not compile until it is said here.
+class EndDetailsText {
+public:
+    explicit EndDetailsText(const std::function<std::string(WindowHandle)>& windowClass)
+        : windowClass_(windowClass) {}
+
+    template <typename Details>
+    requires std::is_empty_v<Details> std::string operator()(const Details&) const { return {}; }
+    std::string operator()(const ended::GameClosedBeforeClick& end) const { return NotMadeText(end.click); }
+    std::string operator()(const ended::BoardNotFull& end) const {
+        std::string text = CellText(end.cell);
+        if (end.color != InvalidColor) {
+            text += " is " + ColorText(end.color) + ": no tile kind";
+        }
+        return text;
+    }
+    std::string operator()(const ended::Covered& end) const {
+        std::string text = end.cell ? CellText(*end.cell) : std::string();
+        if (end.windowThere == 0) {
+            return text + NotMadeText(end.point);
+        }
+        return text + ": the window at " + PointText(end.point) + " is not the game's, it is " +
+               WindowText(end.windowThere, windowClass_);
+    }
+    std::string operator()(const ended::MouseMoved& end) const {
+        std::string text = end.click ? NotMadeText(*end.click) : std::string();
+        text += ": the cursor is ";
+        text += end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell");
+        return text + ", cornerbot left it at " + PointText(end.cursorLeftAt);
+    }
+    std::string operator()(const ended::GameMoved& end) const {
+        return NotMadeText(end.click) + ": the game window is at " + RectText(end.windowNow) +
+               ", the turn measured it at " + RectText(end.windowMeasured);
+    }
+    std::string operator()(const ended::PlatformError& end) const {
+        return end.error.empty() ? std::string() : ": " + OneLine(end.error);
+    }
+    std::string operator()(const ended::OffScreen& end) const {
+        return CellText(end.cell) + " at " + PointText(end.point);
+    }
+
+private:
+    const std::function<std::string(WindowHandle)>& windowClass_;
+};
+
 }  // namespace
 
 std::int64_t SteadyMilliseconds() {
@@ -74,39 +130,8 @@ std::string ColorText(TColor color) {
     return text;
 }
 
-// Every kind, those added later included, is said by its name; the details
-// follow from whichever of the end's fields it filled in.
 std::string EndText(const RunEnd& end, const std::function<std::string(WindowHandle)>& windowClass) {
-    std::string text(NameOf(end.kind));
-    if (end.cell) {
-        text += ": cell " + std::to_string(end.cell->column) + ' ' + std::to_string(end.cell->row);
-        if (end.color != InvalidColor) {
-            text += " is " + ColorText(end.color) + ": no tile kind";
-        }
-    }
-    if (end.point) {
-        if (end.windowThere != 0) {
-            text += ": the window at " + PointText(*end.point) + " is not the game's, it is " +
-                    WindowText(end.windowThere, windowClass);
-        } else if (end.cell) {
-            text += " at " + PointText(*end.point);
-        } else {
-            text += ": the click at " + PointText(*end.point) + " was not made";
-        }
-    }
-    if (end.windowNow && end.windowMeasured) {
-        text += ": the game window is at " + RectText(*end.windowNow) + ", the turn measured it at " +
-                RectText(*end.windowMeasured);
-    }
-    if (end.cursorLeftAt) {
-        text += ": the cursor is ";
-        text += end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell");
-        text += ", cornerbot left it at " + PointText(*end.cursorLeftAt);
-    }
-    if (!end.error.empty()) {
-        text += ": " + OneLine(end.error);
-    }
-    return text;
+    return std::string(end.Facts().name) + std::visit(EndDetailsText{windowClass}, end.details);
 }
 
 RunRecord::RunRecord(Desktop& desktop,
@@ -278,11 +303,11 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
     }
     const std::string ended = "run " + std::to_string(depth) + " ended: " +
                               EndText(end, [this](WindowHandle window) { return ClassOf(window); });
-    if (end.kind == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
+    if (end.Kind() == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
         Line(ended + " (" + stoppedBy_ + ")");
         return;
     }
-    if (StopsPlay(end.kind) && stoppedBy_.empty()) {
+    if (end.Facts().stopsPlay && stoppedBy_.empty()) {
         stoppedBy_ = ended;
     }
     Line(ended);

@@ -38,7 +38,7 @@ TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) 
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(platform.messages, stops ? Lines{Message(GameCoveredText)} : Lines{});
     ASSERT_EQ(EndKinds(), Ends{GetParam().end});
-    EXPECT_EQ(ends[0].cell, GetParam().cell);
+    EXPECT_EQ(ends[0].CellOfEnd(), GetParam().cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures,
@@ -84,7 +84,7 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(2)));
     EXPECT_EQ(platform.messages, Lines{Message(GameCoveredText)});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::Covered});
-    EXPECT_EQ(ends[0].point, (TPoint{215, 297}));
+    EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{215, 297}, testing::CoverHandle, std::nullopt}}));
 }
 
 // Mended: a capture that fails ends the run and says whether the game has
@@ -116,7 +116,7 @@ TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunSayingWhy) {
         EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(4))) << c.name;
         EXPECT_EQ(world.messages, Lines{Message(c.message)}) << c.name;
         ASSERT_TRUE(end) << c.name;
-        EXPECT_EQ(end->kind, c.end) << c.name;
+        EXPECT_EQ(end->Kind(), c.end) << c.name;
     }
 }
 
@@ -128,8 +128,7 @@ TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
     EXPECT_EQ(platform.messages, Lines{});
     EXPECT_EQ(loop.Board(), TBoard{});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
-    EXPECT_EQ(ends[0].cell, (Cell{1, 1}));
-    EXPECT_EQ(ends[0].color, Grey);
+    EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{1, 1}, Grey}}));
 }
 
 struct OffScreenCase {
@@ -157,8 +156,9 @@ TEST_P(PlayLoopOffScreenTest, SamplePointOffTheScreenStopsBeforeTheCapture) {
         EXPECT_TRUE(SameClicks(platform.clicks, {}));
         EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
         ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
-        EXPECT_EQ(ends[0].cell, c.firstCellOff);
-        EXPECT_EQ(ends[0].point, CellToScreen(c.firstCellOff->column, c.firstCellOff->row, c.rect));
+        EXPECT_EQ(ends[0],
+                  (RunEnd{ended::OffScreen{
+                      *c.firstCellOff, CellToScreen(c.firstCellOff->column, c.firstCellOff->row, c.rect)}}));
     } else {
         EXPECT_TRUE(
             SameClicks(platform.clicks, MoveAt({{CellToScreen(4, 6, c.rect), CellToScreen(5, 6, c.rect),
@@ -186,7 +186,7 @@ TEST_F(PlayLoopTest, SamplePointBetweenMonitorsIsOffTheScreen) {
     Go();
     EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
-    EXPECT_EQ(ends[0].cell, (Cell{5, 9}));
+    EXPECT_EQ(ends[0].CellOfEnd(), (Cell{5, 9}));
 }
 
 // A game that shows the same board after a move, twice in a row: the moves
@@ -226,7 +226,7 @@ TEST_F(PlayLoopTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
         PlayLoop playLoop(world, world);
         const std::optional<RunEnd> end = playLoop.Play();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->kind, RunEndKind::BoardUnchanged) << "closing " << closing;
+        EXPECT_EQ(end->Kind(), RunEndKind::BoardUnchanged) << "closing " << closing;
         EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(12))) << "closing " << closing;
         const Lines expected =
             closing ? Lines{} : Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)};

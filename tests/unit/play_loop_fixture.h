@@ -18,14 +18,19 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "play/run_record.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 
 namespace cornerbot {
 
-// Failing cases name an end by its words, not by its number.
+// Failing cases name an end by its words, not by its number, and say its
+// details as the record does.
 inline void PrintTo(RunEndKind kind, std::ostream* os) {
     *os << NameOf(kind);
+}
+inline void PrintTo(const RunEnd& end, std::ostream* os) {
+    *os << EndText(end, [](WindowHandle window) { return "handle " + std::to_string(window); });
 }
 
 namespace testing {
@@ -179,7 +184,7 @@ protected:
     Ends EndKinds() const {
         Ends kinds;
         for (const RunEnd& end : ends) {
-            kinds.push_back(end.kind);
+            kinds.push_back(end.Kind());
         }
         return kinds;
     }

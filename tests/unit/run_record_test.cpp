@@ -279,7 +279,7 @@ TEST(RecordThatThrowsTest, TurnsItselfOffAndTheRunGoesOn) {
     loop.Watch(&record);
     const std::optional<RunEnd> end = loop.Play();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->kind, RunEndKind::BoardNotFull);
+    EXPECT_EQ(end->Kind(), RunEndKind::BoardNotFull);
     EXPECT_EQ(platform.clicks.size(), 4U);
     EXPECT_EQ(platform.messages, std::vector<std::string>{});
     EXPECT_EQ(LastLine(sink.record), "run 1 began");
@@ -430,11 +430,7 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
         }
         largest = std::max(largest, sink.record.size());
     }
-    RunEnd end;
-    end.kind = RunEndKind::BoardNotFull;
-    end.cell = Cell{1, 1};
-    end.color = MakeColor(127, 127, 127);
-    record.RunEnded(1, end);
+    record.RunEnded(1, {ended::BoardNotFull{{1, 1}, MakeColor(127, 127, 127)}});
 
     // A turn is about 1,500 bytes; the record keeps its head, two parts of
     // its tail and the turn under way.
@@ -464,10 +460,7 @@ INSTANTIATE_TEST_SUITE_P(Limits,
                          });
 
 TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
-    RunEnd end;
-    end.kind = RunEndKind::BoardNotFull;
-    end.cell = Cell{3, 7};
-    end.color = MakeColor(0x12, 0xAB, 0xF0);
+    const RunEnd end{ended::BoardNotFull{{3, 7}, MakeColor(0x12, 0xAB, 0xF0)}};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
               "board not full: cell 3 7 is 12ABF0: no tile kind");
     EXPECT_EQ(ColorText(InvalidColor), "------");
@@ -475,12 +468,9 @@ TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
 
 // A cell whose point lies on no window is named with that point.
 TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {
-    RunEnd end;
-    end.kind = RunEndKind::OffScreen;
-    end.cell = Cell{10, 4};
-    end.point = TPoint{1610, 163};
+    const RunEnd end{ended::OffScreen{{10, 4}, {1610, 163}}};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
-              std::string(NameOf(RunEndKind::OffScreen)) + ": cell 10 4 at 1610, 163");
+              "off the screen: cell 10 4 at 1610, 163");
 }
 
 }  // namespace
