@@ -87,26 +87,10 @@ std::optional<RunEnd> PlayLoop::Play() {
     // Queued presses of "Go" nest runs all at once; past a depth the system
     // has no more room for nested window procedures, and at a few hundred
     // the thread's stack would run out.
-    if (stopping_ || runDepth_ >= MaxRunDepth) {
+    if (!guard_.MayBeginRun(MaxRunDepth)) {
         return std::nullopt;
     }
-    struct DepthGuard {
-        int& depth;
-        bool& stopping;
-        DepthGuard(int& d, bool& s) : depth(d), stopping(s) { ++depth; }
-        // The stop has ended every run once the outermost one returns.
-        ~DepthGuard() {
-            if (--depth == 0) {
-                stopping = false;
-            }
-        }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
-    } guard(runDepth_, stopping_);
-    const int depth = runDepth_;
-    // The user pressed "Go", with the mouse perhaps: the cursor may be
-    // anywhere now.
-    cursorLeftAt_.reset();
+    const PlayGuard::Run underWay = guard_.BeginRun();
     // A failure of the platform ends this run only: when it is nested, the
     // outer run goes on from the message point that started it.
     RunEnd end;
@@ -116,28 +100,36 @@ std::optional<RunEnd> PlayLoop::Play() {
             marks_.end.reset();
             mainWindow_.MarkPicture(marks_);
         }
-        if (observer_ != nullptr) {
-            observer_->RunBegan(depth);
-        }
+        observer_->RunBegan(underWay.Depth());
         end = Run();
     } catch (...) {
         end = {ended::PlatformError{CurrentErrorText()}};
     }
-    if (observer_ != nullptr) {
-        observer_->RunEnded(depth, end);
-    }
-    if (const auto* error = end.As<ended::PlatformError>()) {
-        TellError(error->error);
-        return end;
-    }
-    // The run has ended as told: a message that cannot be shown is told in
-    // the error box instead.
-    try {
-        Show(end);
-    } catch (...) {
-        TellError(CurrentErrorText());
-    }
+    EndRun(underWay.Depth(), end);
     return end;
+}
+
+// The run's end is told once and shown. A stop ends every run under way
+// from before its message shows, the runs nested in the message's box
+// included. A message that cannot be shown is told in the error box.
+void PlayLoop::EndRun(int depth, const RunEnd& end) {
+    observer_->RunEnded(depth, end);
+    bool shown = false;
+    if (const auto* error = end.As<ended::PlatformError>()) {
+        shown = TellError(error->error);
+    } else {
+        if (end.Facts().stopsPlay) {
+            guard_.StopPlay();
+        }
+        try {
+            shown = Show(end);
+        } catch (...) {
+            shown = TellError(CurrentErrorText());
+        }
+    }
+    if (shown) {
+        guard_.BoxClosed();
+    }
 }
 
 RunEnd PlayLoop::Run() {
@@ -175,9 +167,7 @@ bool PlayLoop::MainWindowInTheWay(const RunEnd& end) const {
 }
 
 std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progress) {
-    if (observer_ != nullptr) {
-        observer_->TurnBegan(runDepth_);
-    }
+    observer_->TurnBegan(guard_.Depth());
     const Step<GameInView> look = LookAtGame();
     if (!std::holds_alternative<GameInView>(look)) {
         return EndOf(look);
@@ -187,20 +177,23 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
-    const Step<TBoard> reading = ReadLatestCapture(game);
+    const Reading reading = ReadLatestCapture(game);
     if (!std::holds_alternative<TBoard>(reading)) {
         // This turn plays no move: the next one has none to compare with.
         run.playedOn.reset();
         return EndOf(reading);
     }
-    if (std::optional<RunEnd> end = MovesHadNoEffect(run)) {
-        return end;
+    if (run.MovesHadNoEffect(board_)) {
+        return RunEnd{ended::BoardUnchanged{}};
     }
     const Step<TRect> choice = ChooseMove(run);
     if (!std::holds_alternative<TRect>(choice)) {
         return EndOf(choice);
     }
     const auto& move = std::get<TRect>(choice);
+    // Before the move is logged: a mouse taken back during the last move's
+    // pause ends the run with no log line for a move never begun. The check
+    // before each click, the first one's included, guards that click.
     if (std::optional<RunEnd> end = MouseTakenBack(std::nullopt)) {
         return end;
     }
@@ -222,14 +215,12 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
 // captures it into the picture.
 PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame() {
     GameSeen seen;
-    Step<GameInView> look = LookAtGame(seen);
-    if (observer_ != nullptr) {
-        observer_->GameLookedAt(seen);
-    }
+    Step<GameInView> look = FindAndCapture(seen);
+    observer_->GameLookedAt(seen);
     return look;
 }
 
-PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
+PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     seen.window = desktop_.FindWindowByTitle(GameWindowTitle);
     if (seen.window == 0) {
         return RunEnd{ended::GameMissing{}};
@@ -288,7 +279,7 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
 // of "Go" among them runs a nested run to its end in here.
 std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
     mainWindow_.DispatchMessages();
-    if (stopping_) {
+    if (guard_.Stopping()) {
         return RunEnd{ended::StoppedByOtherRun{}};
     }
     return std::nullopt;
@@ -296,7 +287,7 @@ std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
 
 // Reads Board from the surface as it is now: a run nested in the message
 // point before may have captured since, and its capture is the latest.
-PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
+PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game) {
     const std::optional<BoardColors> colors = desktop_.SampleCapture();
     if (!colors) {
         // A nested run's capture failed and left nothing to read: the game
@@ -307,9 +298,7 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
         return TurnOver{};
     }
     ReadBoard(*colors, board_);
-    if (observer_ != nullptr) {
-        observer_->BoardRead(*colors, board_);
-    }
+    observer_->BoardRead(*colors, board_);
     const std::optional<Cell> empty =
         FirstCell([this](Cell cell) { return CellAt(board_, cell.column, cell.row) == 0; });
     if (!empty) {
@@ -323,17 +312,12 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
     return RunEnd{ended::BoardNotFull{*empty, ColorAt(*colors, empty->column, empty->row)}};
 }
 
-// BoardUnchanged when this turn reads the board the run's last move was
-// played on, for the MaxUnchangedTurns-th turn in a row.
-std::optional<RunEnd> PlayLoop::MovesHadNoEffect(RunState& run) const {
-    if (!run.playedOn || *run.playedOn != board_) {
-        run.unchangedTurns = 0;
-        return std::nullopt;
+bool PlayLoop::RunState::MovesHadNoEffect(const TBoard& board) {
+    if (!playedOn || *playedOn != board) {
+        unchangedTurns = 0;
+        return false;
     }
-    if (++run.unchangedTurns < MaxUnchangedTurns) {
-        return std::nullopt;
-    }
-    return RunEnd{ended::BoardUnchanged{}};
+    return ++unchangedTurns >= MaxUnchangedTurns;
 }
 
 // OffScreen at the first cell whose sample point lies on no monitor.
@@ -353,12 +337,10 @@ PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
     const std::optional<TRect> found = FindRectangle(board_);
     if (found) {
         run.lastMove = found;
-    } else {
-        Tell(NoMoveText);
+    } else if (Tell(NoMoveText)) {
+        guard_.BoxClosed();
     }
-    if (observer_ != nullptr) {
-        observer_->MoveChosen(found, run.lastMove);
-    }
+    observer_->MoveChosen(found, run.lastMove);
     if (found) {
         return *found;
     }
@@ -367,7 +349,7 @@ PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
         return RunEnd{ended::NoMove{}};
     }
     // A run nested in the box's own message loop may have stopped play.
-    if (stopping_) {
+    if (guard_.Stopping()) {
         return RunEnd{ended::StoppedByOtherRun{}};
     }
     return *run.lastMove;
@@ -405,19 +387,15 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
             if (covered != nullptr) {
                 MarkEndAt(Cell{corner.column, corner.row});
             }
-            if (observer_ != nullptr) {
-                observer_->ClickChecked({point, covered != nullptr ? covered->windowThere : 0, false});
-            }
+            observer_->ClickChecked({point, covered != nullptr ? covered->windowThere : 0, false});
             return refused;
         }
         moveBegun = true;
         ClickAt(desktop_, point.x, point.y);
-        if (observer_ != nullptr) {
-            observer_->ClickChecked({point, game.window, true});
-        }
+        observer_->ClickChecked({point, game.window, true});
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
-        cursorLeftAt_ = desktop_.CursorPosition().value_or(point);
+        guard_.LeftCursorAt(desktop_.CursorPosition().value_or(point));
         desktop_.Pause(corner.pause);
     }
     return std::nullopt;
@@ -426,15 +404,16 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
 // MouseMoved when the cursor is no longer where cornerbot left it: the user
 // has taken the mouse back. nextClick: the click it comes before, if any.
 std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) {
-    if (!cursorLeftAt_) {
+    const std::optional<TPoint>& leftAt = guard_.CursorLeftAt();
+    if (!leftAt) {
         return std::nullopt;
     }
     const std::optional<TPoint> cursor = desktop_.CursorPosition();
-    if (cursor && std::abs(cursor->x - cursorLeftAt_->x) <= CursorSlack &&
-        std::abs(cursor->y - cursorLeftAt_->y) <= CursorSlack) {
+    if (cursor && std::abs(cursor->x - leftAt->x) <= CursorSlack &&
+        std::abs(cursor->y - leftAt->y) <= CursorSlack) {
         return std::nullopt;
     }
-    return RunEnd{ended::MouseMoved{nextClick, cursor, *cursorLeftAt_}};
+    return RunEnd{ended::MouseMoved{nextClick, cursor, *leftAt}};
 }
 
 // Why a click at point would not land on the game window where this turn
@@ -497,40 +476,42 @@ void PlayLoop::MarkEndAt(Cell cell) {
 }
 
 // Where a run's end becomes the message the user sees (the platform's
-// errors and "找不到！" are told where they happen). A stop ends every run
-// under way. Presses of "Go" made until its message has been closed are the
+// errors and "找不到！" are told where they happen); whether a box was shown.
+// Presses of "Go" made until a stop's message has been closed are the
 // user's from before they knew play had stopped: they are dropped, those
 // waiting in the queue here and those arriving meanwhile when they reach
 // Play.
-void PlayLoop::Show(const RunEnd& end) {
+bool PlayLoop::Show(const RunEnd& end) {
     const RunEndFacts& facts = end.Facts();
-    if (facts.stopsPlay) {
-        stopping_ = true;
-        Tell(facts.message);
-        mainWindow_.DropWaitingPresses();
-    } else if (!facts.message.empty()) {
-        Tell(facts.message);
+    if (facts.message.empty()) {
+        return false;
     }
+    const bool shown = Tell(facts.message);
+    if (facts.stopsPlay) {
+        mainWindow_.DropWaitingPresses();
+    }
+    return shown;
 }
 
 // Once the user has asked to close the main window, the run's message boxes
 // and the error box close by themselves: nobody is left to press their OK,
 // and the program must get to its end. The run itself goes on until it ends
 // by its own rules; the front end ends the program when the outermost run has
-// returned. The user may have closed a box with the mouse: the cursor is
-// no longer where cornerbot left it.
-void PlayLoop::Tell(std::string_view text) {
-    if (!mainWindow_.CloseRequested()) {
-        mainWindow_.ShowMessage(text);
-        cursorLeftAt_.reset();
+// returned. Whether a box was shown.
+bool PlayLoop::Tell(std::string_view text) {
+    if (mainWindow_.CloseRequested()) {
+        return false;
     }
+    mainWindow_.ShowMessage(text);
+    return true;
 }
 
-void PlayLoop::TellError(std::string_view text) {
-    if (!mainWindow_.CloseRequested()) {
-        mainWindow_.ShowError(text);
-        cursorLeftAt_.reset();
+bool PlayLoop::TellError(std::string_view text) {
+    if (mainWindow_.CloseRequested()) {
+        return false;
     }
+    mainWindow_.ShowError(text);
+    return true;
 }
 
 }  // namespace cornerbot

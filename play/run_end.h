@@ -217,6 +217,16 @@ static_assert(
         return true;
     }(),
     "each kind's details stand at its place in RunEndKind");
+static_assert(
+    [] {
+        for (const RunEndFacts& facts : RunEndTable) {
+            if (facts.stopsPlay && facts.message.empty()) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "a stop says why in its message");
 
 const RunEndFacts& FactsOf(RunEndKind kind);
 

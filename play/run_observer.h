@@ -53,4 +53,16 @@ public:
     virtual void RunEnded(int depth, const RunEnd& end) = 0;
 };
 
+// Watches nothing: the observer of a play loop that nobody watches.
+class NullObserver final : public RunObserver {
+public:
+    void RunBegan(int) override {}
+    void TurnBegan(int) override {}
+    void GameLookedAt(const GameSeen&) override {}
+    void BoardRead(const BoardColors&, const TBoard&) override {}
+    void MoveChosen(const std::optional<TRect>&, const std::optional<TRect>&) override {}
+    void ClickChecked(const ClickSeen&) override {}
+    void RunEnded(int, const RunEnd&) override {}
+};
+
 }  // namespace cornerbot
