@@ -25,9 +25,9 @@ struct GameSeen {
 };
 
 // A click of a move: its screen point, the top-level window found there (0
-// when the click was refused before it was asked for), and whether the click
-// was made: told once the system has taken it. A click the system refused is
-// not told; the run's end says why.
+// when the click was refused before that was asked) and whether it was made.
+// A click that is made is told once the system has taken it; one the system
+// refuses is not told, and the run's end says why.
 struct ClickSeen {
     TPoint point;
     WindowHandle windowThere = 0;
