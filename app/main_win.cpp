@@ -129,9 +129,16 @@ LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
 // made topmost or foreground, where it covers no game window when the screen
 // has room: the first copy and the game it plays are left as they are.
 void SayAlreadyRunning() {
+    // The copy that does not start says so with exit code 2 whatever fails
+    // here: with no title, the box has the system's.
+    std::wstring title;
+    try {
+        title = cornerbot::ApplicationTitleOf(cornerbot::ProgramFilePath());
+    } catch (const std::exception&) {
+        title.clear();
+    }
     boxHook = SetWindowsHookExW(WH_CBT, &PlaceBox, nullptr, GetCurrentThreadId());
-    MessageBoxW(nullptr, L"cornerbot已在运行",
-                cornerbot::ApplicationTitleOf(cornerbot::ProgramFilePath()).c_str(), MB_OK);
+    MessageBoxW(nullptr, L"cornerbot已在运行", title.empty() ? nullptr : title.c_str(), MB_OK);
     if (boxHook != nullptr) {
         UnhookWindowsHookEx(std::exchange(boxHook, nullptr));
     }

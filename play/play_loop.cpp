@@ -25,14 +25,32 @@ TPoint CellInCapture(int column, int row) {
     return {FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1)};
 }
 
+// The first cell, row by row, for which holds(cell) is true.
+template <typename Holds>
+std::optional<Cell> FirstCell(const Holds& holds) {
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            if (holds(Cell{column, row})) {
+                return Cell{column, row};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 bool Contains(const TRect& rect, TPoint point) {
     return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
 }
 
-RunEnd EndOfKind(RunEndKind kind) {
-    RunEnd end;
-    end.kind = kind;
-    return end;
+// The text of the exception being handled.
+std::string CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
 }
 
 // The run's end a step came to; nullopt when the step found what it looked
@@ -69,26 +87,10 @@ std::optional<RunEnd> PlayLoop::Play() {
     // Queued presses of "Go" nest runs all at once; past a depth the system
     // has no more room for nested window procedures, and at a few hundred
     // the thread's stack would run out.
-    if (stopping_ || runDepth_ >= MaxRunDepth) {
+    if (!guard_.MayBeginRun(MaxRunDepth)) {
         return std::nullopt;
     }
-    struct DepthGuard {
-        int& depth;
-        bool& stopping;
-        DepthGuard(int& d, bool& s) : depth(d), stopping(s) { ++depth; }
-        // The stop has ended every run once the outermost one returns.
-        ~DepthGuard() {
-            if (--depth == 0) {
-                stopping = false;
-            }
-        }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
-    } guard(runDepth_, stopping_);
-    const int depth = runDepth_;
-    // The user pressed "Go", with the mouse perhaps: the cursor may be
-    // anywhere now.
-    cursorLeftAt_.reset();
+    const PlayGuard::Run underWay = guard_.BeginRun();
     // A failure of the platform ends this run only: when it is nested, the
     // outer run goes on from the message point that started it.
     RunEnd end;
@@ -98,38 +100,46 @@ std::optional<RunEnd> PlayLoop::Play() {
             marks_.end.reset();
             mainWindow_.MarkPicture(marks_);
         }
-        if (observer_ != nullptr) {
-            observer_->RunBegan(depth);
-        }
+        observer_->RunBegan(underWay.Depth());
         end = Run();
-        // After the message: a run nested in its box (a press of "Go"
-        // posted by another program) is part of this one.
-        Show(end);
-        if (observer_ != nullptr) {
-            observer_->RunEnded(depth, end);
-        }
-    } catch (const std::exception& e) {
-        end = EndOfKind(RunEndKind::PlatformError);
-        end.error = e.what();
     } catch (...) {
-        end = EndOfKind(RunEndKind::PlatformError);
-        end.error = "Unknown exception";
+        end = {ended::PlatformError{CurrentErrorText()}};
     }
-    if (end.kind == RunEndKind::PlatformError) {
-        if (observer_ != nullptr) {
-            observer_->RunEnded(depth, end);
-        }
-        TellError(end.error);
-    }
+    EndRun(underWay.Depth(), end);
     return end;
+}
+
+// The run's end is shown and told once. A stop ends every run under way
+// from before its message shows, the runs nested in the message's box
+// included. A message that cannot be shown is told in the error box.
+void PlayLoop::EndRun(int depth, const RunEnd& end) {
+    bool shown = false;
+    if (const auto* error = end.As<ended::PlatformError>()) {
+        shown = TellError(error->error);
+    } else {
+        if (end.Facts().stopsPlay) {
+            guard_.StopPlay();
+        }
+        try {
+            shown = Show(end);
+        } catch (...) {
+            shown = TellError(CurrentErrorText());
+        }
+    }
+    if (shown) {
+        guard_.BoxClosed();
+    }
+    // After the message: a run nested in its box (a press of "Go" posted by
+    // another program) is part of this one.
+    observer_->RunEnded(depth, end);
 }
 
 RunEnd PlayLoop::Run() {
     RunState run;
     for (;;) {
         if (std::optional<RunEnd> end = PlayTurn(run)) {
-            if (end->cell) {
-                MarkEndAt(*end->cell);
+            if (const std::optional<Cell> cell = end->CellOfEnd()) {
+                MarkEndAt(*cell);
             }
             return *end;
         }
@@ -154,13 +164,12 @@ std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
 
 // Covered by cornerbot's own main window.
 bool PlayLoop::MainWindowInTheWay(const RunEnd& end) const {
-    return end.kind == RunEndKind::Covered && mainWindow_.IsMainWindow(end.windowThere);
+    const auto* covered = end.As<ended::Covered>();
+    return covered != nullptr && mainWindow_.IsMainWindow(covered->windowThere);
 }
 
 std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progress) {
-    if (observer_ != nullptr) {
-        observer_->TurnBegan(runDepth_);
-    }
+    observer_->TurnBegan(guard_.Depth());
     const Step<GameInView> look = LookAtGame();
     if (!std::holds_alternative<GameInView>(look)) {
         return EndOf(look);
@@ -170,20 +179,23 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
-    const Step<TBoard> reading = ReadLatestCapture(game);
+    const Reading reading = ReadLatestCapture(game);
     if (!std::holds_alternative<TBoard>(reading)) {
         // This turn plays no move: the next one has none to compare with.
         run.playedOn.reset();
         return EndOf(reading);
     }
-    if (std::optional<RunEnd> end = MovesHadNoEffect(run)) {
-        return end;
+    if (run.MovesHadNoEffect(board_)) {
+        return RunEnd{ended::BoardUnchanged{}};
     }
     const Step<TRect> choice = ChooseMove(run);
     if (!std::holds_alternative<TRect>(choice)) {
         return EndOf(choice);
     }
     const auto& move = std::get<TRect>(choice);
+    // Before the move is logged: a mouse taken back during the last move's
+    // pause ends the run with no log line for a move never begun. The check
+    // before each click, the first one's included, guards that click.
     if (std::optional<RunEnd> end = MouseTakenBack(std::nullopt)) {
         return end;
     }
@@ -205,29 +217,27 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
 // captures it into the picture.
 PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame() {
     GameSeen seen;
-    Step<GameInView> look = LookAtGame(seen);
-    if (observer_ != nullptr) {
-        observer_->GameLookedAt(seen);
-    }
+    Step<GameInView> look = FindAndCapture(seen);
+    observer_->GameLookedAt(seen);
     return look;
 }
 
-PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
+PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     seen.window = desktop_.FindWindowByTitle(GameWindowTitle);
     if (seen.window == 0) {
-        return EndOfKind(RunEndKind::GameMissing);
+        return RunEnd{ended::GameMissing{}};
     }
     // The game window may close between its lookup and its measuring; the
     // run then ends as the next lookup would have ended it.
     seen.windowRect = desktop_.MeasureWindow(seen.window);
     if (!seen.windowRect) {
-        return EndOfKind(RunEndKind::GameMissing);
+        return RunEnd{ended::GameMissing{}};
     }
     // A minimised game shows no board: the run ends as at any board that is
     // not full, without a capture of its 160 × 28 caption.
     seen.minimized = desktop_.IsMinimized(seen.window);
     if (seen.minimized) {
-        return EndOfKind(RunEndKind::Minimized);
+        return RunEnd{ended::Minimized{}};
     }
     // Under Wine the screen copy reads the points off the screen as no tile,
     // and on Windows the capture draws them, but a click there would land
@@ -242,9 +252,9 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
         case TAnswer::Answered:
             break;
         case TAnswer::NoAnswer:
-            return EndOfKind(RunEndKind::NotAnswering);
+            return RunEnd{ended::NotAnswering{}};
         case TAnswer::Gone:
-            return EndOfKind(RunEndKind::GameMissing);
+            return RunEnd{ended::GameMissing{}};
     }
     // The surface takes the window's size of this turn, so a first capture
     // of a small window does not spoil every later run, and a window that
@@ -255,7 +265,11 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
     mainWindow_.SetPictureSize(seen.captureWidth, seen.captureHeight);
     seen.captured = desktop_.CaptureWindow(seen.window, seen.captureWidth, seen.captureHeight);
     if (!seen.captured) {
-        return EndOfKind(RunEndKind::GameMissing);
+        // Told apart for the player: a game on the screen is not missing.
+        if (desktop_.MeasureWindow(seen.window)) {
+            return RunEnd{ended::CaptureFailed{}};
+        }
+        return RunEnd{ended::GameMissing{}};
     }
     // The new capture replaces the picture, and what was marked on the old.
     marks_ = {};
@@ -267,29 +281,29 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::LookAtGame(GameSeen& seen) {
 // of "Go" among them runs a nested run to its end in here.
 std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
     mainWindow_.DispatchMessages();
-    if (stopping_) {
-        return EndOfKind(RunEndKind::StoppedByOtherRun);
+    if (guard_.Stopping()) {
+        return RunEnd{ended::StoppedByOtherRun{}};
     }
     return std::nullopt;
 }
 
 // Reads Board from the surface as it is now: a run nested in the message
 // point before may have captured since, and its capture is the latest.
-PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
+PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game) {
     const std::optional<BoardColors> colors = desktop_.SampleCapture();
     if (!colors) {
         // A nested run's capture failed and left nothing to read: the game
         // may have gone meanwhile, or the system ran short.
         if (!desktop_.MeasureWindow(game.window)) {
-            return EndOfKind(RunEndKind::GameMissing);
+            return RunEnd{ended::GameMissing{}};
         }
         return TurnOver{};
     }
     ReadBoard(*colors, board_);
-    if (observer_ != nullptr) {
-        observer_->BoardRead(*colors, board_);
-    }
-    if (!BoardHasEmptyCell(board_)) {
+    observer_->BoardRead(*colors, board_);
+    const std::optional<Cell> empty =
+        FirstCell([this](Cell cell) { return CellAt(board_, cell.column, cell.row) == 0; });
+    if (!empty) {
         return board_;
     }
     // Where another window lies over the game, the screen copy shows it
@@ -297,43 +311,24 @@ PlayLoop::Step<TBoard> PlayLoop::ReadLatestCapture(const GameInView& game) {
     if (std::optional<RunEnd> covered = EmptyCellCovered(game)) {
         return *covered;
     }
-    RunEnd end = EndOfKind(RunEndKind::BoardNotFull);
-    for (int row = 1; row <= BoardSize && !end.cell; ++row) {
-        for (int column = 1; column <= BoardSize && !end.cell; ++column) {
-            if (CellAt(board_, column, row) == 0) {
-                end.cell = Cell{column, row};
-                end.color = ColorAt(*colors, column, row);
-            }
-        }
-    }
-    return end;
+    return RunEnd{ended::BoardNotFull{*empty, ColorAt(*colors, empty->column, empty->row)}};
 }
 
-// BoardUnchanged when this turn reads the board the run's last move was
-// played on, for the MaxUnchangedTurns-th turn in a row.
-std::optional<RunEnd> PlayLoop::MovesHadNoEffect(RunState& run) const {
-    if (!run.playedOn || *run.playedOn != board_) {
-        run.unchangedTurns = 0;
-        return std::nullopt;
+bool PlayLoop::RunState::MovesHadNoEffect(const TBoard& board) {
+    if (!playedOn || *playedOn != board) {
+        unchangedTurns = 0;
+        return false;
     }
-    if (++run.unchangedTurns < MaxUnchangedTurns) {
-        return std::nullopt;
-    }
-    return EndOfKind(RunEndKind::BoardUnchanged);
+    return ++unchangedTurns >= MaxUnchangedTurns;
 }
 
 // OffScreen at the first cell whose sample point lies on no monitor.
 std::optional<RunEnd> PlayLoop::SamplePointOffScreen(const TRect& windowRect) {
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            const TPoint point = CellToScreen(column, row, windowRect);
-            if (!desktop_.OnScreen(point)) {
-                RunEnd end = EndOfKind(RunEndKind::OffScreen);
-                end.cell = Cell{column, row};
-                end.point = point;
-                return end;
-            }
-        }
+    const auto off = [&](Cell cell) {
+        return !desktop_.OnScreen(CellToScreen(cell.column, cell.row, windowRect));
+    };
+    if (const std::optional<Cell> cell = FirstCell(off)) {
+        return RunEnd{ended::OffScreen{*cell, CellToScreen(cell->column, cell->row, windowRect)}};
     }
     return std::nullopt;
 }
@@ -344,22 +339,20 @@ PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
     const std::optional<TRect> found = FindRectangle(board_);
     if (found) {
         run.lastMove = found;
-    } else {
-        Tell(NoMoveText);
+    } else if (Tell(NoMoveText)) {
+        guard_.BoxClosed();
     }
-    if (observer_ != nullptr) {
-        observer_->MoveChosen(found, run.lastMove);
-    }
+    observer_->MoveChosen(found, run.lastMove);
     if (found) {
         return *found;
     }
     // With no earlier move in this run there is nothing to play again.
     if (!run.lastMove) {
-        return EndOfKind(RunEndKind::NoMove);
+        return RunEnd{ended::NoMove{}};
     }
     // A run nested in the box's own message loop may have stopped play.
-    if (stopping_) {
-        return EndOfKind(RunEndKind::StoppedByOtherRun);
+    if (guard_.Stopping()) {
+        return RunEnd{ended::StoppedByOtherRun{}};
     }
     return *run.lastMove;
 }
@@ -392,22 +385,19 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
             refused = GameRefusesClickAt(game, point);
         }
         if (refused) {
-            if (refused->kind == RunEndKind::Covered) {
+            const auto* covered = refused->As<ended::Covered>();
+            if (covered != nullptr) {
                 MarkEndAt(Cell{corner.column, corner.row});
             }
-            if (observer_ != nullptr) {
-                observer_->ClickChecked({point, refused->windowThere, false, false});
-            }
+            observer_->ClickChecked({point, covered != nullptr ? covered->windowThere : 0, false});
             return refused;
-        }
-        if (observer_ != nullptr) {
-            observer_->ClickChecked({point, game.window, true, true});
         }
         moveBegun = true;
         ClickAt(desktop_, point.x, point.y);
+        observer_->ClickChecked({point, game.window, true});
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
-        cursorLeftAt_ = desktop_.CursorPosition().value_or(point);
+        guard_.LeftCursorAt(desktop_.CursorPosition().value_or(point));
         desktop_.Pause(corner.pause);
     }
     return std::nullopt;
@@ -416,19 +406,16 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
 // MouseMoved when the cursor is no longer where cornerbot left it: the user
 // has taken the mouse back. nextClick: the click it comes before, if any.
 std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) {
-    if (!cursorLeftAt_) {
+    const std::optional<TPoint>& leftAt = guard_.CursorLeftAt();
+    if (!leftAt) {
         return std::nullopt;
     }
     const std::optional<TPoint> cursor = desktop_.CursorPosition();
-    if (cursor && std::abs(cursor->x - cursorLeftAt_->x) <= CursorSlack &&
-        std::abs(cursor->y - cursorLeftAt_->y) <= CursorSlack) {
+    if (cursor && std::abs(cursor->x - leftAt->x) <= CursorSlack &&
+        std::abs(cursor->y - leftAt->y) <= CursorSlack) {
         return std::nullopt;
     }
-    RunEnd end = EndOfKind(RunEndKind::MouseMoved);
-    end.point = nextClick;
-    end.cursor = cursor;
-    end.cursorLeftAt = cursorLeftAt_;
-    return end;
+    return RunEnd{ended::MouseMoved{nextClick, cursor, *leftAt}};
 }
 
 // Why a click at point would not land on the game window where this turn
@@ -436,23 +423,14 @@ std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) 
 std::optional<RunEnd> PlayLoop::GameRefusesClickAt(const GameInView& game, TPoint point) {
     const std::optional<TRect> now = desktop_.MeasureWindow(game.window);
     if (!now) {
-        RunEnd end = EndOfKind(RunEndKind::GameClosedBeforeClick);
-        end.point = point;
-        return end;
+        return RunEnd{ended::GameClosedBeforeClick{point}};
     }
     if (*now != game.windowRect) {
-        RunEnd end = EndOfKind(RunEndKind::GameMoved);
-        end.point = point;
-        end.windowNow = now;
-        end.windowMeasured = game.windowRect;
-        return end;
+        return RunEnd{ended::GameMoved{point, *now, game.windowRect}};
     }
     const WindowHandle there = desktop_.WindowAt(point);
     if (there != game.window) {
-        RunEnd end = EndOfKind(RunEndKind::Covered);
-        end.point = point;
-        end.windowThere = there;
-        return end;
+        return RunEnd{ended::Covered{point, there, std::nullopt}};
     }
     return std::nullopt;
 }
@@ -467,10 +445,7 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
             const TPoint point = CellToScreen(column, row, game.windowRect);
             const WindowHandle there = desktop_.WindowAt(point);
             if (mainWindow_.IsMainWindow(there)) {
-                RunEnd end = EndOfKind(RunEndKind::Covered);
-                end.point = point;
-                end.windowThere = there;
-                return end;
+                return RunEnd{ended::Covered{point, there, std::nullopt}};
             }
         }
     }
@@ -480,26 +455,19 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
 // Covered when a cell that read as no tile has its sample point, on the
 // screen and inside the game window, under another window.
 std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game) const {
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            if (CellAt(board_, column, row) != 0) {
-                continue;
-            }
-            const TPoint point = CellToScreen(column, row, game.windowRect);
-            if (!Contains(game.windowRect, point)) {
-                continue;
-            }
-            const WindowHandle there = desktop_.WindowAt(point);
-            if (there != 0 && there != game.window) {
-                RunEnd end = EndOfKind(RunEndKind::Covered);
-                end.cell = Cell{column, row};
-                end.point = point;
-                end.windowThere = there;
-                return end;
-            }
+    WindowHandle there = 0;
+    const std::optional<Cell> cell = FirstCell([&](Cell empty) {
+        const TPoint point = CellToScreen(empty.column, empty.row, game.windowRect);
+        if (CellAt(board_, empty.column, empty.row) != 0 || !Contains(game.windowRect, point)) {
+            return false;
         }
+        there = desktop_.WindowAt(point);
+        return there != 0 && there != game.window;
+    });
+    if (!cell) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return RunEnd{ended::Covered{CellToScreen(cell->column, cell->row, game.windowRect), there, cell}};
 }
 
 // The picture marks the cell where the run ended, before its message is
@@ -509,39 +477,43 @@ void PlayLoop::MarkEndAt(Cell cell) {
     mainWindow_.MarkPicture(marks_);
 }
 
-// The one place an end becomes what the user sees. A stop ends every run
-// under way. Presses of "Go" made until its message has been closed are the
+// Where a run's end becomes the message the user sees (the platform's
+// errors and "找不到！" are told where they happen); whether a box was shown.
+// Presses of "Go" made until a stop's message has been closed are the
 // user's from before they knew play had stopped: they are dropped, those
 // waiting in the queue here and those arriving meanwhile when they reach
 // Play.
-void PlayLoop::Show(const RunEnd& end) {
-    if (StopsPlay(end.kind)) {
-        stopping_ = true;
-        Tell(MessageOf(end.kind));
-        mainWindow_.DropWaitingPresses();
-    } else if (!MessageOf(end.kind).empty()) {
-        Tell(MessageOf(end.kind));
+bool PlayLoop::Show(const RunEnd& end) {
+    const RunEndFacts& facts = end.Facts();
+    if (facts.message.empty()) {
+        return false;
     }
+    const bool shown = Tell(facts.message);
+    if (facts.stopsPlay) {
+        mainWindow_.DropWaitingPresses();
+    }
+    return shown;
 }
 
 // Once the user has asked to close the main window, the run's message boxes
 // and the error box close by themselves: nobody is left to press their OK,
 // and the program must get to its end. The run itself goes on until it ends
 // by its own rules; the front end ends the program when the outermost run has
-// returned. The user may have closed a box with the mouse: the cursor is
-// no longer where cornerbot left it.
-void PlayLoop::Tell(std::string_view text) {
-    if (!mainWindow_.CloseRequested()) {
-        mainWindow_.ShowMessage(text);
-        cursorLeftAt_.reset();
+// returned. Whether a box was shown.
+bool PlayLoop::Tell(std::string_view text) {
+    if (mainWindow_.CloseRequested()) {
+        return false;
     }
+    mainWindow_.ShowMessage(text);
+    return true;
 }
 
-void PlayLoop::TellError(std::string_view text) {
-    if (!mainWindow_.CloseRequested()) {
-        mainWindow_.ShowError(text);
-        cursorLeftAt_.reset();
+bool PlayLoop::TellError(std::string_view text) {
+    if (mainWindow_.CloseRequested()) {
+        return false;
     }
+    mainWindow_.ShowError(text);
+    return true;
 }
 
 }  // namespace cornerbot

@@ -24,12 +24,13 @@ struct GameSeen {
     bool captured = false;
 };
 
-// A click of a move: its screen point, the top-level window found there and
-// whether it is the game's, and whether the click was made.
+// A click of a move: its screen point, the top-level window found there (0
+// when the click was refused before that was asked) and whether it was made.
+// A click that is made is told once the system has taken it; one the system
+// refuses is not told, and the run's end says why.
 struct ClickSeen {
     TPoint point;
     WindowHandle windowThere = 0;
-    bool onGame = false;
     bool made = false;
 };
 
@@ -50,6 +51,18 @@ public:
     virtual void MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) = 0;
     virtual void ClickChecked(const ClickSeen& click) = 0;
     virtual void RunEnded(int depth, const RunEnd& end) = 0;
+};
+
+// Watches nothing: the observer of a play loop that nobody watches.
+class NullObserver final : public RunObserver {
+public:
+    void RunBegan(int) override {}
+    void TurnBegan(int) override {}
+    void GameLookedAt(const GameSeen&) override {}
+    void BoardRead(const BoardColors&, const TBoard&) override {}
+    void MoveChosen(const std::optional<TRect>&, const std::optional<TRect>&) override {}
+    void ClickChecked(const ClickSeen&) override {}
+    void RunEnded(int, const RunEnd&) override {}
 };
 
 }  // namespace cornerbot

@@ -1,7 +1,9 @@
 #include "play/run_record.h"
 
 #include <chrono>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "play/bitmap_file.h"
 #include "play/play_loop.h"
@@ -51,6 +53,60 @@ std::string AnswerText(TAnswer answer) {
     return "unknown answer";
 }
 
+std::string CellText(Cell cell) {
+    return ": cell " + std::to_string(cell.column) + ' ' + std::to_string(cell.row);
+}
+
+std::string NotMadeText(TPoint click) {
+    return ": the click at " + PointText(click) + " was not made";
+}
+
+// The details of each kind as its end line says them, after the kind's
+// name. A kind that carries details does not compile until it is said here.
+class EndDetailsText {
+public:
+    explicit EndDetailsText(const std::function<std::string(WindowHandle)>& windowClass)
+        : windowClass_(windowClass) {}
+
+    template <typename Details>
+    requires std::is_empty_v<Details> std::string operator()(const Details&) const { return {}; }
+    std::string operator()(const ended::GameClosedBeforeClick& end) const { return NotMadeText(end.click); }
+    std::string operator()(const ended::BoardNotFull& end) const {
+        std::string text = CellText(end.cell);
+        if (end.color != InvalidColor) {
+            text += " is " + ColorText(end.color) + ": no tile kind";
+        }
+        return text;
+    }
+    std::string operator()(const ended::Covered& end) const {
+        std::string text = end.cell ? CellText(*end.cell) : std::string();
+        if (end.windowThere == 0) {
+            return text + NotMadeText(end.point);
+        }
+        return text + ": the window at " + PointText(end.point) + " is not the game's, it is " +
+               WindowText(end.windowThere, windowClass_);
+    }
+    std::string operator()(const ended::MouseMoved& end) const {
+        std::string text = end.click ? NotMadeText(*end.click) : std::string();
+        text += ": the cursor is ";
+        text += end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell");
+        return text + ", cornerbot left it at " + PointText(end.cursorLeftAt);
+    }
+    std::string operator()(const ended::GameMoved& end) const {
+        return NotMadeText(end.click) + ": the game window is at " + RectText(end.windowNow) +
+               ", the turn measured it at " + RectText(end.windowMeasured);
+    }
+    std::string operator()(const ended::PlatformError& end) const {
+        return end.error.empty() ? std::string() : ": " + OneLine(end.error);
+    }
+    std::string operator()(const ended::OffScreen& end) const {
+        return CellText(end.cell) + " at " + PointText(end.point);
+    }
+
+private:
+    const std::function<std::string(WindowHandle)>& windowClass_;
+};
+
 }  // namespace
 
 std::int64_t SteadyMilliseconds() {
@@ -74,39 +130,8 @@ std::string ColorText(TColor color) {
     return text;
 }
 
-// Every kind, those added later included, is said by its name; the details
-// follow from whichever of the end's fields it filled in.
 std::string EndText(const RunEnd& end, const std::function<std::string(WindowHandle)>& windowClass) {
-    std::string text(NameOf(end.kind));
-    if (end.cell) {
-        text += ": cell " + std::to_string(end.cell->column) + ' ' + std::to_string(end.cell->row);
-        if (end.color != InvalidColor) {
-            text += " is " + ColorText(end.color) + ": no tile kind";
-        }
-    }
-    if (end.point) {
-        if (end.windowThere != 0) {
-            text += ": the window at " + PointText(*end.point) + " is not the game's, it is " +
-                    WindowText(end.windowThere, windowClass);
-        } else if (end.cell) {
-            text += " at " + PointText(*end.point);
-        } else {
-            text += ": the click at " + PointText(*end.point) + " was not made";
-        }
-    }
-    if (end.windowNow && end.windowMeasured) {
-        text += ": the game window is at " + RectText(*end.windowNow) + ", the turn measured it at " +
-                RectText(*end.windowMeasured);
-    }
-    if (end.cursorLeftAt) {
-        text += ": the cursor is ";
-        text += end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell");
-        text += ", cornerbot left it at " + PointText(*end.cursorLeftAt);
-    }
-    if (!end.error.empty()) {
-        text += ": " + OneLine(end.error);
-    }
-    return text;
+    return std::string(end.Facts().name) + std::visit(EndDetailsText{windowClass}, end.details);
 }
 
 RunRecord::RunRecord(Desktop& desktop,
@@ -116,7 +141,51 @@ RunRecord::RunRecord(Desktop& desktop,
                      RecordClock clock)
     : desktop_(desktop), sink_(sink), header_(std::move(header)), limits_(limits), clock_(std::move(clock)) {}
 
+// Out of memory while copying the capture or building a line: the record
+// turns itself off, as after a sink that failed, and the run goes on.
+template <typename Step>
+bool RunRecord::Guarded(const Step& step) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        failed_ = true;
+        return false;
+    }
+}
+
 void RunRecord::RunBegan(int depth) {
+    Guarded([&] { WriteRunBegan(depth); });
+}
+
+void RunRecord::TurnBegan(int depth) {
+    Guarded([&] { WriteTurnBegan(depth); });
+}
+
+void RunRecord::GameLookedAt(const GameSeen& game) {
+    Guarded([&] { WriteGameLookedAt(game); });
+}
+
+void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
+    Guarded([&] { WriteBoardRead(colors, board); });
+}
+
+void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
+    Guarded([&] { WriteMoveChosen(found, played); });
+}
+
+void RunRecord::ClickChecked(const ClickSeen& click) {
+    Guarded([&] { WriteClickChecked(click); });
+}
+
+void RunRecord::RunEnded(int depth, const RunEnd& end) {
+    // The outermost run's record is whole however its end line went.
+    if (!Guarded([&] { WriteRunEnded(depth, end); }) && depth == 1) {
+        sink_.Finish();
+    }
+}
+
+void RunRecord::WriteRunBegan(int depth) {
     if (depth == 1) {
         // A record of its own for each outermost run, the one before replaced.
         failed_ = !sink_.Start();
@@ -138,14 +207,14 @@ void RunRecord::RunBegan(int depth) {
     Line("run " + std::to_string(depth) + " began");
 }
 
-void RunRecord::TurnBegan(int depth) {
+void RunRecord::WriteTurnBegan(int depth) {
     ++turn_;
     KeepTurnsBounded();
     Line("turn " + std::to_string(turn_) + " depth " + std::to_string(depth) + " at " +
          std::to_string(clock_() - startedAt_) + " ms");
 }
 
-void RunRecord::GameLookedAt(const GameSeen& game) {
+void RunRecord::WriteGameLookedAt(const GameSeen& game) {
     if (game.window == 0) {
         Line("game none");
         return;
@@ -167,7 +236,7 @@ void RunRecord::GameLookedAt(const GameSeen& game) {
     }
 }
 
-void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
+void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {
     if (failed_) {
         return;
     }
@@ -190,7 +259,7 @@ void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
     lastCapture_ = desktop_.CopyCapture(RecordCaptureWidth, RecordCaptureHeight);
 }
 
-void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
+void RunRecord::WriteMoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
     if (found) {
         Line("move " + LogLineOf(*found));
     } else if (played) {
@@ -200,12 +269,12 @@ void RunRecord::MoveChosen(const std::optional<TRect>& found, const std::optiona
     }
 }
 
-void RunRecord::ClickChecked(const ClickSeen& click) {
+void RunRecord::WriteClickChecked(const ClickSeen& click) {
     if (failed_) {
         return;
     }
     std::string text = "click " + PointText(click.point) + ": ";
-    if (click.onGame) {
+    if (click.made) {
         text += "the game's window, ";
     } else if (click.windowThere != 0) {
         text += WindowText(click.windowThere, [this](WindowHandle window) { return ClassOf(window); }) + ", ";
@@ -216,7 +285,7 @@ void RunRecord::ClickChecked(const ClickSeen& click) {
     Line(text);
 }
 
-void RunRecord::RunEnded(int depth, const RunEnd& end) {
+void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
     if (failed_) {
         if (depth == 1) {
             sink_.Finish();
@@ -237,10 +306,10 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
     }
     const std::string ended = "run " + std::to_string(depth) + " ended: " +
                               EndText(end, [this](WindowHandle window) { return ClassOf(window); });
-    if (end.kind == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
+    if (end.Kind() == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
         Line(ended + " (" + stoppedBy_ + ")");
     } else {
-        if (StopsPlay(end.kind) && stoppedBy_.empty()) {
+        if (end.Facts().stopsPlay && stoppedBy_.empty()) {
             stoppedBy_ = ended;
         }
         Line(ended);

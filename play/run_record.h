@@ -91,6 +91,15 @@ public:
     void RunEnded(int depth, const RunEnd& end) override;
 
 private:
+    template <typename Step>
+    bool Guarded(const Step& step);
+    void WriteRunBegan(int depth);
+    void WriteTurnBegan(int depth);
+    void WriteGameLookedAt(const GameSeen& game);
+    void WriteBoardRead(const BoardColors& colors, const TBoard& board);
+    void WriteMoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played);
+    void WriteClickChecked(const ClickSeen& click);
+    void WriteRunEnded(int depth, const RunEnd& end);
     void Line(std::string_view text);
     void Write(const std::string& text);
     void KeepTurnsBounded();

@@ -15,13 +15,6 @@ TColor PixelAt(const TSurfaceView& surface, int x, int y) {
     return MakeColor(pixel[2], pixel[1], pixel[0]);
 }
 
-// A capture of the game shows a handful of colours, each in many cells, and
-// a colour on a hue half-way point at the edge of a kind takes TileKindOf a
-// few hundred ns: each colour is classified once a capture and remembered in
-// a small table indexed by a hash of the colour. Every slot always holds a
-// colour with its kind (at first the invalid colour), so a slot whose colour
-// matches needs no other check, and two colours that share a slot only cost
-// a classification more.
 BoardColors SampleBoard(const TSurfaceView& surface) {
     BoardColors colors{};
     for (int row = 1; row <= BoardSize; ++row) {
@@ -33,6 +26,13 @@ BoardColors SampleBoard(const TSurfaceView& surface) {
     return colors;
 }
 
+// A capture of the game shows a handful of colours, each in many cells, and
+// a colour on a hue half-way point at the edge of a kind takes TileKindOf a
+// few hundred ns: each colour is classified once a capture and remembered in
+// a small table indexed by a hash of the colour. Every slot always holds a
+// colour with its kind (at first the invalid colour), so a slot whose colour
+// matches needs no other check, and two colours that share a slot only cost
+// a classification more.
 void ReadBoard(const BoardColors& colors, TBoard& board) {
     struct Classified {
         TColor color;

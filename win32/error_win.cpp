@@ -1,5 +1,6 @@
 #include "win32/error_win.h"
 
+#include "win32/handles_win.h"
 #include "win32/text_win.h"
 
 namespace cornerbot {
@@ -42,8 +43,8 @@ std::string SystemMessage(DWORD error) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const UniqueLocalText owned(buffer);
     std::wstring text(buffer, length);
-    LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }

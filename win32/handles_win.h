@@ -84,8 +84,9 @@ using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 // (SHGetKnownFolderPath's path).
 using UniqueCoTaskMemString = UniqueHandle<PWSTR, &CoTaskMemFree>;
 // Memory the system allocated for the caller with LocalAlloc
-// (CommandLineToArgvW's list).
+// (CommandLineToArgvW's list, FormatMessageW's text).
 using UniqueLocalArgv = UniqueHandle<LPWSTR*, &LocalFree>;
+using UniqueLocalText = UniqueHandle<LPWSTR, &LocalFree>;
 
 // A device context of a window, got from the system by the owner itself and
 // given back with ReleaseDC. A null window is the whole screen.

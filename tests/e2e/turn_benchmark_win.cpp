@@ -93,7 +93,7 @@ int Run(int iterations) {
             if (observer != nullptr) {
                 observer->MoveChosen(found, found);
                 for (int corner = 0; corner < 4; ++corner) {
-                    observer->ClickChecked({CellToScreen(1, 1, *rect), window, true, true});
+                    observer->ClickChecked({CellToScreen(1, 1, *rect), window, true});
                 }
             }
         }

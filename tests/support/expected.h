@@ -35,6 +35,7 @@ inline constexpr int MaxCaptureSidePx = 8192;
 
 // The message boxes.
 inline constexpr std::string_view GameMissingText = "没有找到Flash，请启动";
+inline constexpr std::string_view NotCapturedText = "无法截取Flash窗口";
 inline constexpr std::string_view NoMoveText = "找不到！";
 inline constexpr std::string_view GameMovedText = "Flash窗口已移动，已停止";
 inline constexpr std::string_view GameCoveredText = "Flash窗口被遮挡，已停止";

@@ -38,7 +38,7 @@ TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) 
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(platform.messages, stops ? Lines{Message(GameCoveredText)} : Lines{});
     ASSERT_EQ(EndKinds(), Ends{GetParam().end});
-    EXPECT_EQ(ends[0].cell, GetParam().cell);
+    EXPECT_EQ(ends[0].CellOfEnd(), GetParam().cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures,
@@ -84,18 +84,40 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(2)));
     EXPECT_EQ(platform.messages, Lines{Message(GameCoveredText)});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::Covered});
-    EXPECT_EQ(ends[0].point, (TPoint{215, 297}));
+    EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{215, 297}, testing::CoverHandle, std::nullopt}}));
 }
 
-// Mended: a capture that fails means the window has gone, and one that draws
-// nothing reads as no board: the last board is never played again.
-TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunAsWindowGone) {
-    ShowGame(Home, Block46);
-    platform.At(Moment::MessagePoint, 2, [this] { platform.game->captureFails = true; });
-    Go();
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
-    EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
-    EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
+// Mended: a capture that fails ends the run and says whether the game has
+// gone or is there but could not be captured; one that draws nothing reads
+// as no board: the last board is never played again.
+TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunSayingWhy) {
+    struct Case {
+        const char* name;
+        bool gameGoes;
+        std::string_view message;
+        RunEndKind end;
+    };
+    const Case cases[] = {
+        {"game gone during the capture", true, GameMissingText, RunEndKind::GameMissing},
+        {"game there but not captured", false, NotCapturedText, RunEndKind::CaptureFailed},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform world;
+        world.game = GameWindow{Handle, Home, Block46};
+        world.At(Moment::Capture, 2, [&world, &c] {
+            if (c.gameGoes) {
+                world.game.reset();
+            } else {
+                world.game->captureFails = true;
+            }
+        });
+        PlayLoop playLoop(world, world);
+        const std::optional<RunEnd> end = playLoop.Play();
+        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(4))) << c.name;
+        EXPECT_EQ(world.messages, Lines{Message(c.message)}) << c.name;
+        ASSERT_TRUE(end) << c.name;
+        EXPECT_EQ(end->Kind(), c.end) << c.name;
+    }
 }
 
 TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
@@ -106,8 +128,7 @@ TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
     EXPECT_EQ(platform.messages, Lines{});
     EXPECT_EQ(loop.Board(), TBoard{});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
-    EXPECT_EQ(ends[0].cell, (Cell{1, 1}));
-    EXPECT_EQ(ends[0].color, Grey);
+    EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{1, 1}, Grey}}));
 }
 
 struct OffScreenCase {
@@ -135,8 +156,9 @@ TEST_P(PlayLoopOffScreenTest, SamplePointOffTheScreenStopsBeforeTheCapture) {
         EXPECT_TRUE(SameClicks(platform.clicks, {}));
         EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
         ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
-        EXPECT_EQ(ends[0].cell, c.firstCellOff);
-        EXPECT_EQ(ends[0].point, SamplePoint(c.firstCellOff->column, c.firstCellOff->row, c.rect));
+        EXPECT_EQ(ends[0],
+                  (RunEnd{ended::OffScreen{
+                      *c.firstCellOff, SamplePoint(c.firstCellOff->column, c.firstCellOff->row, c.rect)}}));
     } else {
         EXPECT_TRUE(
             SameClicks(platform.clicks, MoveAt({{SamplePoint(4, 6, c.rect), SamplePoint(5, 6, c.rect),
@@ -166,7 +188,7 @@ TEST_F(PlayLoopTest, SamplePointBetweenMonitorsIsOffTheScreen) {
     Go();
     EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
-    EXPECT_EQ(ends[0].cell, (Cell{5, 9}));
+    EXPECT_EQ(ends[0].CellOfEnd(), (Cell{5, 9}));
 }
 
 // A game that shows the same board after a move, twice in a row: the moves
@@ -220,8 +242,8 @@ TEST_F(PlayLoopTest, TurnThatReadNothingBreaksTheMovesWithoutEffect) {
     });
     Go();
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
-    EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(UnchangedText)}));
-    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::BoardUnchanged}));
+    EXPECT_EQ(platform.messages, (Lines{Message(NotCapturedText), Message(UnchangedText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::CaptureFailed, RunEndKind::BoardUnchanged}));
 }
 
 // A board with no move after a move that worked: "找不到！" and the last move
@@ -237,7 +259,7 @@ TEST_F(PlayLoopTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
         PlayLoop playLoop(world, world);
         const std::optional<RunEnd> end = playLoop.Play();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->kind, RunEndKind::BoardUnchanged) << "closing " << closing;
+        EXPECT_EQ(end->Kind(), RunEndKind::BoardUnchanged) << "closing " << closing;
         EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(12))) << "closing " << closing;
         const Lines expected =
             closing ? Lines{} : Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)};

@@ -35,7 +35,7 @@ TEST_P(PlayLoopFailureTest, PlatformFailureEndsRunAndIsShownInErrorBox) {
     EXPECT_EQ(platform.messages, (Lines{Error(GetParam().shown), Message(GameMissingText)}));
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::PlatformError, RunEndKind::GameMissing}));
-    EXPECT_EQ(ends[0].error, GetParam().shown);
+    EXPECT_EQ(ends[0], (RunEnd{ended::PlatformError{GetParam().shown}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

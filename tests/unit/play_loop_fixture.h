@@ -18,15 +18,20 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "play/run_record.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
 
 namespace cornerbot {
 
-// Failing cases name an end by its words, not by its number.
+// Failing cases name an end by its words, not by its number, and say its
+// details as the record does.
 inline void PrintTo(RunEndKind kind, std::ostream* os) {
     *os << NameOf(kind);
+}
+inline void PrintTo(const RunEnd& end, std::ostream* os) {
+    *os << EndText(end, [](WindowHandle window) { return "handle " + std::to_string(window); });
 }
 
 namespace testing {
@@ -64,6 +69,7 @@ using expected::GameMovedText;
 using expected::MouseMovedText;
 using expected::NoAnswerText;
 using expected::NoMoveText;
+using expected::NotCapturedText;
 using expected::OffScreenText;
 using expected::UnchangedText;
 
@@ -74,6 +80,8 @@ inline std::string_view ShownText(RunEndKind kind) {
         case RunEndKind::GameMissing:
         case RunEndKind::GameClosedBeforeClick:
             return GameMissingText;
+        case RunEndKind::CaptureFailed:
+            return NotCapturedText;
         case RunEndKind::NotAnswering:
             return NoAnswerText;
         case RunEndKind::Covered:
@@ -216,7 +224,7 @@ protected:
     Ends EndKinds() const {
         Ends kinds;
         for (const RunEnd& end : ends) {
-            kinds.push_back(end.kind);
+            kinds.push_back(end.Kind());
         }
         return kinds;
     }

@@ -123,23 +123,10 @@ TEST_F(PlayLoopTest, StopsSayWhereAndWhat) {
         std::function<void(ScriptedPlatform&)> action;
         RunEnd expected;
     };
-    RunEnd covered;
-    covered.kind = RunEndKind::Covered;
-    covered.point = TPoint{243, 269};
-    covered.windowThere = testing::CoverHandle;
-    RunEnd moved;
-    moved.kind = RunEndKind::GameMoved;
-    moved.point = TPoint{243, 269};
-    moved.windowNow = Away;
-    moved.windowMeasured = Home;
-    RunEnd mouse;
-    mouse.kind = RunEndKind::MouseMoved;
-    mouse.point = TPoint{243, 269};
-    mouse.cursor = TPoint{255, 269};
-    mouse.cursorLeftAt = TPoint{215, 269};
-    RunEnd gone;
-    gone.kind = RunEndKind::GameClosedBeforeClick;
-    gone.point = TPoint{215, 297};
+    const RunEnd covered{ended::Covered{{243, 269}, testing::CoverHandle, std::nullopt}};
+    const RunEnd moved{ended::GameMoved{{243, 269}, Away, Home}};
+    const RunEnd mouse{ended::MouseMoved{TPoint{243, 269}, TPoint{255, 269}, {215, 269}}};
+    const RunEnd gone{ended::GameClosedBeforeClick{{215, 297}}};
     const Case cases[] = {
         {"Covered", Moment::Pause, 1,
          [](ScriptedPlatform& p) {
@@ -157,13 +144,7 @@ TEST_F(PlayLoopTest, StopsSayWhereAndWhat) {
         PlayLoop playLoop(world, world);
         const std::optional<RunEnd> end = playLoop.Play();
         ASSERT_TRUE(end) << c.name;
-        EXPECT_EQ(end->kind, c.expected.kind) << c.name;
-        EXPECT_EQ(end->point, c.expected.point) << c.name;
-        EXPECT_EQ(end->windowThere, c.expected.windowThere) << c.name;
-        EXPECT_EQ(end->windowNow, c.expected.windowNow) << c.name;
-        EXPECT_EQ(end->windowMeasured, c.expected.windowMeasured) << c.name;
-        EXPECT_EQ(end->cursor, c.expected.cursor) << c.name;
-        EXPECT_EQ(end->cursorLeftAt, c.expected.cursorLeftAt) << c.name;
+        EXPECT_EQ(*end, c.expected) << c.name;
     }
 }
 

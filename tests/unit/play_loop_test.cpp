@@ -77,30 +77,35 @@ TEST(ClickAtTest, ClicksAtThePointAndLeavesTheCursorThere) {
     EXPECT_EQ(platform.cursor, (TPoint{215, 269}));
 }
 
-TEST(RunEndTest, StopsAreTheEndsWithAStopMessage) {
+// Each kind's name as the record says it, its message and whether it stops
+// play, as the user and the reader of a record see them.
+TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
     struct Case {
         RunEndKind kind;
+        std::string_view name;
         bool stops;
         std::string_view message;
     };
     const Case cases[] = {
-        {RunEndKind::GameMissing, false, GameMissingText},
-        {RunEndKind::GameClosedBeforeClick, true, GameMissingText},
-        {RunEndKind::Minimized, false, ""},
-        {RunEndKind::NotAnswering, true, NoAnswerText},
-        {RunEndKind::BoardNotFull, false, ""},
-        {RunEndKind::Covered, true, GameCoveredText},
-        {RunEndKind::NoMove, false, ""},
-        {RunEndKind::MouseMoved, true, MouseMovedText},
-        {RunEndKind::GameMoved, true, GameMovedText},
-        {RunEndKind::StoppedByOtherRun, false, ""},
-        {RunEndKind::PlatformError, false, ""},
-        {RunEndKind::BoardUnchanged, true, UnchangedText},
-        {RunEndKind::OffScreen, true, OffScreenText},
+        {RunEndKind::GameMissing, "game missing", false, GameMissingText},
+        {RunEndKind::CaptureFailed, "capture failed", false, NotCapturedText},
+        {RunEndKind::GameClosedBeforeClick, "game closed before a click", true, GameMissingText},
+        {RunEndKind::Minimized, "minimised", false, ""},
+        {RunEndKind::NotAnswering, "not answering", true, NoAnswerText},
+        {RunEndKind::BoardNotFull, "board not full", false, ""},
+        {RunEndKind::Covered, "covered", true, GameCoveredText},
+        {RunEndKind::NoMove, "no move", false, ""},
+        {RunEndKind::MouseMoved, "mouse moved", true, MouseMovedText},
+        {RunEndKind::GameMoved, "game moved", true, GameMovedText},
+        {RunEndKind::StoppedByOtherRun, "stopped by another run", false, ""},
+        {RunEndKind::PlatformError, "platform error", false, ""},
+        {RunEndKind::BoardUnchanged, "board unchanged", true, UnchangedText},
+        {RunEndKind::OffScreen, "off the screen", true, OffScreenText},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StopsPlay(c.kind), c.stops) << NameOf(c.kind);
-        EXPECT_EQ(MessageOf(c.kind), c.message) << NameOf(c.kind);
+        EXPECT_EQ(NameOf(c.kind), c.name) << c.name;
+        EXPECT_EQ(StopsPlay(c.kind), c.stops) << c.name;
+        EXPECT_EQ(MessageOf(c.kind), c.message) << c.name;
     }
 }
 
@@ -125,8 +130,7 @@ TEST_F(PlayLoopTest, KindZeroCellAtFirstTurnEndsSilentlyAfterShowingCapture) {
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(loop.Board(), BoardOf(EmptyLastCell));
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
-    EXPECT_EQ(ends[0].cell, (Cell{10, 10}));
-    EXPECT_EQ(ends[0].color, Grey);
+    EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{10, 10}, Grey}}));
 }
 
 // Names a case of a table after its name field, in the test's name and in

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,7 +121,6 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     }
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
-    EXPECT_FALSE(sink.writtenAfterFailure);
 }
 
 TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
@@ -194,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "run 1 ended: game moved: the click at 243, 269 was not made: the game window is at 500 300 "
                 "800 700, the turn measured it at 100 50 400 450"},
         EndCase{"GameMissing", [](ScriptedPlatform& p) { p.game.reset(); }, "run 1 ended: game missing"},
+        EndCase{"CaptureFailed", [](ScriptedPlatform& p) { p.game->captureFails = true; },
+                "run 1 ended: capture failed"},
         EndCase{"GameClosedAfterAMove",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 4, [&p] { p.game.reset(); }); },
                 "run 1 ended: game missing"},
@@ -242,6 +245,59 @@ TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
         const std::vector<std::string> lines = LinesOf(sink.record);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.clickLine), lines.end()) << c.name;
     }
+}
+
+// Mended: a click the system refuses is not recorded as made; the end line
+// says why it was not.
+TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press the left mouse button"); });
+    loop.Play();
+    const std::vector<std::string> lines = LinesOf(sink.record);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "click 215, 269: the game's window, made"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "click 243, 269: the game's window, made"), lines.end());
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: platform error: cannot press the left mouse button");
+}
+
+// Mended: a message box that fails ends the run once, as the record says,
+// and the error box tells why.
+TEST_F(RecordedRun, MessageThatCannotBeShownEndsTheRunOnce) {
+    platform.AtMessage("没有找到Flash，请启动", 1, [] { throw std::runtime_error("no room for the box"); });
+    loop.Play();
+    std::vector<std::string> endLines;
+    for (const std::string& line : LinesOf(sink.record)) {
+        if (line.starts_with("run 1 ended")) {
+            endLines.push_back(line);
+        }
+    }
+    EXPECT_EQ(endLines, std::vector<std::string>{"run 1 ended: game missing"});
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"message: 没有找到Flash，请启动", "error: no room for the box"}));
+}
+
+// Mended: a record that throws (no memory for a line or the capture's copy)
+// turns itself off; the run plays on as with no record.
+TEST(RecordThatThrowsTest, TurnsItselfOffAndTheRunGoesOn) {
+    ScriptedPlatform platform;
+    platform.game = GameWindow{Handle, Home, Block46};
+    platform.At(Moment::Pause, 4, [&platform] { platform.game->board = EmptyLastCell; });
+    PlayLoop loop(platform, platform);
+    MemorySink sink;
+    int reads = 0;
+    RunRecord record(platform, sink, TestHeader(), {}, [&reads]() -> std::int64_t {
+        if (++reads == 2) {
+            throw std::bad_alloc();
+        }
+        return 0;
+    });
+    loop.Watch(&record);
+    const std::optional<RunEnd> end = loop.Play();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->Kind(), RunEndKind::BoardNotFull);
+    EXPECT_EQ(platform.clicks.size(), 4U);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{});
+    EXPECT_EQ(LastLine(sink.record), "run 1 began");
+    EXPECT_EQ(sink.finishes, 1);
 }
 
 TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
@@ -489,17 +545,13 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
         record.BoardRead(colors, board);
         record.MoveChosen(move, move);
         for (int corner = 0; corner < 4; ++corner) {
-            record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true, true});
+            record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true});
         }
         lastTurn = sink.record.size() - before;
         largest = std::max(largest, sink.record.size());
     }
     EXPECT_GT(cuts, 0);
-    RunEnd end;
-    end.kind = RunEndKind::BoardNotFull;
-    end.cell = Cell{1, 1};
-    end.color = MakeColor(127, 127, 127);
-    record.RunEnded(1, end);
+    record.RunEnded(1, {ended::BoardNotFull{{1, 1}, MakeColor(127, 127, 127)}});
 
     // A turn is about 1,500 bytes; the record keeps its head, two parts of
     // its tail and the turn under way.
@@ -546,14 +598,8 @@ void RecordTurn(RunRecord& record, int depth, int clicks) {
     record.BoardRead(colors, board);
     record.MoveChosen(move, move);
     for (int click = 0; click < clicks; ++click) {
-        record.ClickChecked({{215, 269}, Handle, true, true});
+        record.ClickChecked({{215, 269}, Handle, true});
     }
-}
-
-RunEnd EndOf(RunEndKind kind) {
-    RunEnd end;
-    end.kind = kind;
-    return end;
 }
 
 std::vector<std::string> TurnLines(const std::string& record) {
@@ -584,7 +630,7 @@ TEST(RecordBoundTest, HeadAndTailExactlyFullWhenATurnBegins) {
     for (int turn = 1; turn <= 5; ++turn) {
         RecordTurn(record, 1, 4);
     }
-    record.RunEnded(1, EndOf(RunEndKind::GameMissing));
+    record.RunEnded(1, RunEnd{ended::GameMissing{}});
     EXPECT_EQ(TurnLines(sink.record), (std::vector<std::string>{"turn 1 depth 1", "left out turns 2 to 3",
                                                                 "turn 4 depth 1", "turn 5 depth 1"}));
     const ReplayOutcome replay = Replay(sink);
@@ -600,7 +646,7 @@ TEST(RecordBoundTest, SecondRunHasARecordOfItsOwn) {
     ScriptedPlatform platform;
     MemorySink sink;
     RunRecord record(platform, sink, TestHeader(), {4096, 3000}, [] { return std::int64_t{0}; });
-    RunEnd noAnswer = EndOf(RunEndKind::NotAnswering);
+    RunEnd noAnswer = RunEnd{ended::NotAnswering{}};
     record.RunBegan(1);
     for (int turn = 1; turn <= 9; ++turn) {
         RecordTurn(record, 1, 12);
@@ -608,7 +654,7 @@ TEST(RecordBoundTest, SecondRunHasARecordOfItsOwn) {
     record.RunBegan(2);
     RecordTurn(record, 2, 0);
     record.RunEnded(2, noAnswer);
-    record.RunEnded(1, EndOf(RunEndKind::StoppedByOtherRun));
+    record.RunEnded(1, RunEnd{ended::StoppedByOtherRun{}});
 
     record.RunBegan(1);
     for (int turn = 1; turn <= 20; ++turn) {
@@ -616,8 +662,8 @@ TEST(RecordBoundTest, SecondRunHasARecordOfItsOwn) {
     }
     record.RunBegan(2);
     RecordTurn(record, 2, 0);
-    record.RunEnded(2, EndOf(RunEndKind::BoardUnchanged));
-    record.RunEnded(1, EndOf(RunEndKind::StoppedByOtherRun));
+    record.RunEnded(2, RunEnd{ended::BoardUnchanged{}});
+    record.RunEnded(1, RunEnd{ended::StoppedByOtherRun{}});
 
     EXPECT_EQ(
         TurnLines(sink.record),
@@ -652,9 +698,9 @@ TEST(RecordBoundTest, LeftOutTurnsAcrossAChangeOfDepthReplayClean) {
     for (int turn = 7; turn <= 20; ++turn) {
         RecordTurn(record, 2, 4);
     }
-    record.RunEnded(2, EndOf(RunEndKind::GameMissing));
+    record.RunEnded(2, RunEnd{ended::GameMissing{}});
     RecordTurn(record, 1, 4);
-    record.RunEnded(1, EndOf(RunEndKind::GameMissing));
+    record.RunEnded(1, RunEnd{ended::GameMissing{}});
     EXPECT_EQ(
         TurnLines(sink.record),
         (std::vector<std::string>{"turn 1 depth 1", "turn 2 depth 1", "turn 3 depth 1", "turn 4 depth 1",
@@ -665,10 +711,7 @@ TEST(RecordBoundTest, LeftOutTurnsAcrossAChangeOfDepthReplayClean) {
 }
 
 TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
-    RunEnd end;
-    end.kind = RunEndKind::BoardNotFull;
-    end.cell = Cell{3, 7};
-    end.color = MakeColor(0x12, 0xAB, 0xF0);
+    const RunEnd end{ended::BoardNotFull{{3, 7}, MakeColor(0x12, 0xAB, 0xF0)}};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
               "board not full: cell 3 7 is 12ABF0: no tile kind");
     EXPECT_EQ(ColorText(InvalidColor), "------");
@@ -676,10 +719,7 @@ TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
 
 // A cell whose point lies on no window is named with that point.
 TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {
-    RunEnd end;
-    end.kind = RunEndKind::OffScreen;
-    end.cell = Cell{10, 4};
-    end.point = TPoint{1610, 163};
+    const RunEnd end{ended::OffScreen{{10, 4}, {1610, 163}}};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
               "off the screen: cell 10 4 at 1610, 163");
 }
