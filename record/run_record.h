@@ -1,6 +1,6 @@
 // The record of the last run: what each turn of the outermost run (and of the
 // runs nested in it) saw and did, and how the run ended, in lines a person
-// can read and the replay (tools/replay_record) can parse.
+// can read and the replay (record/replay.h) can parse.
 //
 // Written through a RecordSink as the run goes, each step as soon as it is
 // known, so that a crash or a kill keeps what came before. However long the

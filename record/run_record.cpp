@@ -1,12 +1,12 @@
-#include "play/run_record.h"
+#include "record/run_record.h"
 
 #include <chrono>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
-#include "play/bitmap_file.h"
 #include "play/play_loop.h"
+#include "record/bitmap_file.h"
 
 namespace cornerbot {
 

@@ -1,4 +1,4 @@
-#include "tools/replay_record/replay.h"
+#include "record/replay.h"
 
 #include <charconv>
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "play/bitmap_file.h"
 #include "play/play_loop.h"
-#include "play/run_record.h"
+#include "record/bitmap_file.h"
+#include "record/run_record.h"
 #include "search/rect_search.h"
 #include "vision/board.h"
 
