@@ -22,13 +22,6 @@
 
 namespace cornerbot {
 
-inline constexpr int RecordFormatVersion = 1;
-inline constexpr std::string_view RecordFirstLine = "cornerbot record ";
-// The part of the last capture kept beside the record: the board, the frame
-// and the caption of the game window.
-inline constexpr int RecordCaptureWidth = 400;
-inline constexpr int RecordCaptureHeight = 450;
-
 // Where the record goes. Each call says whether it succeeded.
 class RecordSink {
 public:
