@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/desktop_win.h"
-#include "play/run_record.h"
+#include "record/run_record.h"
 #include "win32/handles_win.h"
 
 namespace cornerbot {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every include of the project's own headers points down the
-# floors, app → platform → play → search → vision, with win32/ beside them
-# for app/, platform/ and tools/:
+# floors, app → platform → record → play → search → vision, with win32/
+# beside them for app/, platform/ and tools/:
 #
 #   tools/check-includes.sh [FILE...]
 #
@@ -9,7 +9,7 @@
 # not ignored. An include is looked for beside the file first, then from the
 # top of the tree. A floor may include its own headers and those of the floors it
 # may use; tests/ may include every floor, tools/ every floor but app/.
-# vision/, search/ and play/ are portable: no system header ending in .h
+# vision/, search/, play/ and record/ are portable: no system header ending in .h
 # (windows.h and its kind) either. Prints each include against the layering
 # as FILE:LINE: and fails if there is one.
 set -euo pipefail
@@ -20,13 +20,14 @@ declare -A may_include=(
     [vision]="vision"
     [search]="search vision"
     [play]="play search vision"
+    [record]="record play search vision"
     [win32]="win32"
-    [platform]="platform play search vision win32"
-    [app]="app platform play search vision win32"
-    [tools]="tools platform play search vision win32"
-    [tests]="tests app platform play search vision win32 tools"
+    [platform]="platform record play search vision win32"
+    [app]="app platform record play search vision win32"
+    [tools]="tools platform record play search vision win32"
+    [tests]="tests app platform record play search vision win32 tools"
 )
-portable=" vision search play "
+portable=" vision search play record "
 
 if [ $# -gt 0 ]; then
     files=("$@")

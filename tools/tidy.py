@@ -45,7 +45,7 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN_FILES = re.compile(
-    "^" + re.escape(SOURCE) + r"/(app|platform|play|search|tests|tools|vision|win32)/.*\.cpp$")
+    "^" + re.escape(SOURCE) + r"/(app|platform|play|record|search|tests|tools|vision|win32)/.*\.cpp$")
 LIGHT_CHECKS = "-clang-analyzer-*"
 
 

@@ -23,13 +23,13 @@
 #include <utility>
 #include <vector>
 
-#include "play/bitmap_file.h"
+#include "record/bitmap_file.h"
+#include "record/replay.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/expected.h"
 #include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
-#include "tools/replay_record/replay.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/window_win.h"

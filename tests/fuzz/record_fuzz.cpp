@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "play/bitmap_file.h"
-#include "tools/replay_record/replay.h"
+#include "record/bitmap_file.h"
+#include "record/replay.h"
 
 namespace {
 

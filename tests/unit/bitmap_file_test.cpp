@@ -1,4 +1,4 @@
-#include "play/bitmap_file.h"
+#include "record/bitmap_file.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "play/run_record.h"
+#include "record/run_record.h"
 
 namespace cornerbot::testing {
 

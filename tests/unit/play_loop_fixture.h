@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "play/play_loop.h"
-#include "play/run_record.h"
+#include "record/run_record.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"

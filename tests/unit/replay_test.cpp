@@ -1,4 +1,4 @@
-#include "tools/replay_record/replay.h"
+#include "record/replay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "play/run_record.h"
+#include "record/run_record.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "memory_sink.h"
-#include "play/bitmap_file.h"
 #include "play/play_loop.h"
+#include "record/bitmap_file.h"
+#include "record/replay.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
-#include "tools/replay_record/replay.h"
 
 namespace cornerbot {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "app/command_line_win.h"
 #include "platform/record_file_win.h"
-#include "tools/replay_record/replay.h"
+#include "record/replay.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"

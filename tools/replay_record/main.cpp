@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "tools/replay_record/replay.h"
+#include "record/replay.h"
 
 namespace {
 

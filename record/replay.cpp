@@ -1,5 +1,6 @@
-#include "tools/replay_record/replay.h"
+#include "record/replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <exception>
@@ -9,9 +10,10 @@
 #include <sstream>
 #include <vector>
 
-#include "play/bitmap_file.h"
 #include "play/play_loop.h"
-#include "play/run_record.h"
+#include "record/bitmap_file.h"
+#include "record/record_words.h"
+#include "record/run_record.h"
 #include "search/rect_search.h"
 #include "vision/board.h"
 
@@ -103,8 +105,14 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
+// Whether words begins with the words of phrase.
+bool BeginsWith(const std::vector<std::string_view>& words, std::string_view phrase) {
+    const std::vector<std::string_view> expected = Words(phrase);
+    return words.size() >= expected.size() && std::equal(expected.begin(), expected.end(), words.begin());
+}
+
 std::optional<TColor> ColorOf(std::string_view text) {
-    if (text == "------") {
+    if (text == record_words::NoColor) {
         return InvalidColor;
     }
     if (text.size() != 6) {
@@ -139,7 +147,7 @@ std::string KindsText(const TBoard& board) {
 }
 
 std::string MoveText(const std::optional<TRect>& move) {
-    return move ? LogLineOf(*move) : std::string("none");
+    return move ? LogLineOf(*move) : std::string(record_words::None);
 }
 
 // Where a run has got to in its turn: each of a turn's lines comes after
@@ -201,7 +209,7 @@ private:
         // end: the lines before it are read.
         std::size_t cutLine = 0;
         while (at < record.size()) {
-            const std::size_t end = record.find("\r\n", at);
+            const std::size_t end = record.find(record_words::LineEnd, at);
             const std::size_t lineFeed = record.find('\n', at);
             ++lineNumber_;
             // A copy whose line ends an editor or a checkout changed is whole,
@@ -225,7 +233,7 @@ private:
                 break;
             }
             lines_.push_back(record.substr(at, end - at));
-            at = end + 2;
+            at = end + record_words::LineEnd.size();
         }
         cutLine_ = cutLine;
         for (next_ = 0; next_ < lines_.size();) {
@@ -257,11 +265,10 @@ private:
             ReadFormatLine(line);
             return;
         }
-        constexpr std::string_view HeaderLines[] = {"cornerbot ", "system ", "screen ", "capture method "};
-        if (lineNumber_ <= std::size(HeaderLines) + 1) {
-            if (!StartsWith(line, HeaderLines[lineNumber_ - 2])) {
-                throw BadRecord(lineNumber_, "out of order: expected the header line \"" +
-                                                 std::string(HeaderLines[lineNumber_ - 2]) + "…\"");
+        if (lineNumber_ <= std::size(record_words::HeaderLines) + 1) {
+            const std::string word = std::string(record_words::HeaderLines[lineNumber_ - 2]) + ' ';
+            if (!StartsWith(line, word)) {
+                throw BadRecord(lineNumber_, "out of order: expected the header line \"" + word + "…\"");
             }
             return;
         }
@@ -270,23 +277,23 @@ private:
         }
         const std::vector<std::string_view> words = Words(line);
         const std::string_view first = words.empty() ? std::string_view() : words[0];
-        if (first == "run") {
+        if (first == record_words::Run) {
             ReadRunLine(words);
-        } else if (first == "turn") {
+        } else if (first == record_words::Turn) {
             ReadTurnLine(words);
-        } else if (first == "left" && words.size() == 6 && words[1] == "out" && words[2] == "turns") {
+        } else if (words.size() == 6 && BeginsWith(words, record_words::LeftOutTurns)) {
             ReadLeftOut(words);
-        } else if (first == "game") {
-            Advance(Stage::Turn, Stage::Game, "game");
-        } else if (StartsWith(line, "capture file ")) {
+        } else if (first == record_words::Game) {
+            Advance(Stage::Turn, Stage::Game, record_words::Game);
+        } else if (StartsWith(line, std::string(record_words::CaptureFile) + ' ')) {
             ReadCaptureFile(line, words);
-        } else if (first == "capture") {
-            Advance(Stage::Game, Stage::Capture, "capture");
-        } else if (line == "board") {
+        } else if (first == record_words::Capture) {
+            Advance(Stage::Game, Stage::Capture, record_words::Capture);
+        } else if (line == record_words::Board) {
             ReadBoard();
-        } else if (first == "move") {
+        } else if (first == record_words::Move) {
             ReadMove(line);
-        } else if (first == "click") {
+        } else if (first == record_words::Click) {
             CurrentRun();
             if (runs_.back().stage != Stage::Move && runs_.back().stage != Stage::Click) {
                 throw BadRecord(lineNumber_, "out of order: a click before the turn's move");
@@ -298,15 +305,17 @@ private:
     }
 
     void ReadFormatLine(std::string_view line) {
+        const std::string firstWords = std::string(record_words::FirstLine) + ' ';
         const std::optional<std::int64_t> version =
-            StartsWith(line, RecordFirstLine) ? NumberOf(line.substr(RecordFirstLine.size())) : std::nullopt;
+            StartsWith(line, firstWords) ? NumberOf(line.substr(firstWords.size())) : std::nullopt;
         if (!version) {
-            throw BadRecord(lineNumber_, "not a cornerbot record: it does not begin \"cornerbot record\"");
+            throw BadRecord(lineNumber_,
+                            "not a cornerbot record: it does not begin " + Quoted(record_words::FirstLine));
         }
-        if (*version > RecordFormatVersion || *version < 1) {
+        if (*version > record_words::FormatVersion || *version < 1) {
             throw BadRecord(lineNumber_, "a record of format version " + std::to_string(*version) +
                                              ", and this replay reads version " +
-                                             std::to_string(RecordFormatVersion));
+                                             std::to_string(record_words::FormatVersion));
         }
     }
 
@@ -327,8 +336,12 @@ private:
         return *number;
     }
 
-    int Depth(std::string_view word) const { return static_cast<int>(Number(word, 1, MaxRunDepth, "depth")); }
-    int Turn(std::string_view word) const { return static_cast<int>(Number(word, 1, MaxTurn, "turn")); }
+    int Depth(std::string_view word) const {
+        return static_cast<int>(Number(word, 1, MaxRunDepth, record_words::Depth));
+    }
+    int Turn(std::string_view word) const {
+        return static_cast<int>(Number(word, 1, MaxTurn, record_words::Turn));
+    }
     int Cell(std::string_view word) const {
         return static_cast<int>(Number(word, 1, BoardSize, "a column or row"));
     }
@@ -350,10 +363,13 @@ private:
 
     void ReadRunLine(const std::vector<std::string_view>& words) {
         if (words.size() < 3) {
-            throw BadRecord(lineNumber_, R"(a run line needs its depth and "began" or "ended")");
+            // The end's word without the colon that leads to how the run ended.
+            const std::string_view ended = record_words::Ended.substr(0, record_words::Ended.find(':'));
+            throw BadRecord(lineNumber_, "a run line needs its depth and " + Quoted(record_words::Began) +
+                                             " or " + Quoted(ended));
         }
         const int depth = Depth(words[1]);
-        if (words[2] == "began") {
+        if (words[2] == record_words::Began) {
             if (!depthKnown_) {
                 throw BadRecord(lineNumber_,
                                 "out of order: a run begins before the turn after the left out ones");
@@ -365,11 +381,13 @@ private:
             runs_.emplace_back();
             return;
         }
-        if (words[2] != "ended:") {
-            throw BadRecord(lineNumber_, R"(a run line says neither "began" nor "ended:")");
+        if (words[2] != record_words::Ended) {
+            throw BadRecord(lineNumber_, "a run line says neither " + Quoted(record_words::Began) + " nor " +
+                                             Quoted(record_words::Ended));
         }
         if (words.size() < 4) {
-            throw BadRecord(lineNumber_, R"(a run's end line says after "ended:" how the run ended)");
+            throw BadRecord(lineNumber_, "a run's end line says after " + Quoted(record_words::Ended) +
+                                             " how the run ended");
         }
         if (depth != static_cast<int>(runs_.size())) {
             throw BadRecord(lineNumber_, "out of order: run " + std::to_string(depth) + " ends at depth " +
@@ -381,8 +399,12 @@ private:
     }
 
     void ReadTurnLine(const std::vector<std::string_view>& words) {
-        if (words.size() != 7 || words[2] != "depth" || words[4] != "at" || words[6] != "ms") {
-            throw BadRecord(lineNumber_, "a turn line reads \"turn N depth D at T ms\"");
+        if (words.size() != 7 || words[2] != record_words::Depth || words[4] != record_words::At ||
+            words[6] != record_words::Milliseconds) {
+            throw BadRecord(lineNumber_,
+                            "a turn line reads " + Quoted(record_words::Spaced(
+                                                       {record_words::Turn, "N", record_words::Depth, "D",
+                                                        record_words::At, "T", record_words::Milliseconds})));
         }
         const int turn = Turn(words[1]);
         const int depth = Depth(words[3]);
@@ -419,7 +441,7 @@ private:
     }
 
     void ReadBoard() {
-        Advance(Stage::Capture, Stage::Board, "board");
+        Advance(Stage::Capture, Stage::Board, record_words::Board);
         const std::size_t boardLine = lineNumber_;
         BoardColors colors{};
         TBoard recorded{};
@@ -465,13 +487,18 @@ private:
     }
 
     void ReadMove(std::string_view line) {
-        Advance(Stage::Board, Stage::Move, "move");
+        Advance(Stage::Board, Stage::Move, record_words::Move);
         std::optional<TRect> recorded;
         const std::vector<std::string_view> words = Words(line);
         if (words.size() == 5) {
             recorded = TRect{Cell(words[1]), Cell(words[2]), Cell(words[3]), Cell(words[4])};
-        } else if (line != "move none" && !StartsWith(line, "move none found, again ")) {
-            throw BadRecord(lineNumber_, "a move line reads \"move L T R B\" or \"move none…\"");
+        } else if (line != record_words::Spaced({record_words::Move, record_words::None}) &&
+                   !StartsWith(
+                       line, record_words::Spaced({record_words::Move, record_words::NoneFoundAgain, ""}))) {
+            throw BadRecord(lineNumber_,
+                            "a move line reads " +
+                                Quoted(record_words::Spaced({record_words::Move, "L T R B"})) + " or \"" +
+                                record_words::Spaced({record_words::Move, record_words::None}) + "…\"");
         }
         const std::optional<TRect> today = FindRectangle(board_);
         if (today != recorded) {
@@ -481,14 +508,19 @@ private:
     }
 
     void ReadCaptureFile(std::string_view line, const std::vector<std::string_view>& words) {
-        if (words.size() == 3 && words[2] == "none") {
+        if (words.size() == 3 && words[2] == record_words::None) {
             return;
         }
-        if (words.size() < 6 || words[3] != "x") {
-            throw BadRecord(lineNumber_, R"(a capture file line reads "capture file W x H NAME" or "none")");
+        if (words.size() < 6 || words[3] != record_words::By) {
+            throw BadRecord(lineNumber_, "a capture file line reads " +
+                                             Quoted(record_words::Spaced({record_words::CaptureFile, "W",
+                                                                          record_words::By, "H NAME"})) +
+                                             " or " + Quoted(record_words::None));
         }
-        const auto width = static_cast<int>(Number(words[2], 1, RecordCaptureWidth, "a capture width"));
-        const auto height = static_cast<int>(Number(words[4], 1, RecordCaptureHeight, "a capture height"));
+        const auto width =
+            static_cast<int>(Number(words[2], 1, record_words::CaptureWidth, "a capture width"));
+        const auto height =
+            static_cast<int>(Number(words[4], 1, record_words::CaptureHeight, "a capture height"));
         // The name is the rest of the line, spaces and all.
         const std::string name(line.substr(static_cast<std::size_t>(words[5].data() - line.data())));
         const std::optional<std::string> bytes = readBeside_(name);

@@ -1,4 +1,4 @@
-// The replay of a record of a run (play/run_record.h): each turn's colours
+// The replay of a record of a run (record/run_record.h): each turn's colours
 // read again into tile kinds and the search run again on them, by the code of
 // today, and compared with what the record says the run read and chose.
 #pragma once

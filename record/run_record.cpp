@@ -1,26 +1,24 @@
-#include "play/run_record.h"
+#include "record/run_record.h"
 
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
-#include "play/bitmap_file.h"
 #include "play/play_loop.h"
+#include "record/bitmap_file.h"
+#include "record/record_words.h"
 
 namespace cornerbot {
 
-namespace {
+using namespace record_words;
 
-constexpr std::string_view LineEnd = "\r\n";
+namespace {
 
 std::string PointText(TPoint point) {
     return std::to_string(point.x) + ", " + std::to_string(point.y);
-}
-
-std::string RectText(const TRect& rect) {
-    return std::to_string(rect.Left) + ' ' + std::to_string(rect.Top) + ' ' + std::to_string(rect.Right) +
-           ' ' + std::to_string(rect.Bottom);
 }
 
 // One line whatever the text holds: an error's text may hold line breaks.
@@ -93,8 +91,8 @@ public:
         return text + ", cornerbot left it at " + PointText(end.cursorLeftAt);
     }
     std::string operator()(const ended::GameMoved& end) const {
-        return NotMadeText(end.click) + ": the game window is at " + RectText(end.windowNow) +
-               ", the turn measured it at " + RectText(end.windowMeasured);
+        return NotMadeText(end.click) + ": the game window is at " + LogLineOf(end.windowNow) +
+               ", the turn measured it at " + LogLineOf(end.windowMeasured);
     }
     std::string operator()(const ended::PlatformError& end) const {
         return end.error.empty() ? std::string() : ": " + OneLine(end.error);
@@ -117,7 +115,7 @@ std::int64_t SteadyMilliseconds() {
 
 std::string ColorText(TColor color) {
     if (color == InvalidColor) {
-        return "------";
+        return std::string(NoColor);
     }
     constexpr char Digits[] = "0123456789ABCDEF";
     // TColor keeps red in its low byte.
@@ -198,40 +196,41 @@ void RunRecord::WriteRunBegan(int depth) {
         previous_.clear();
         current_.clear();
         leftOutFrom_ = leftOutTo_ = 0;
-        Write(std::string(RecordFirstLine) + std::to_string(RecordFormatVersion) + std::string(LineEnd));
-        Line("cornerbot " + OneLine(header_.version));
-        Line("system " + OneLine(header_.system));
-        Line("screen " + OneLine(header_.screen));
-        Line("capture method " + OneLine(header_.capture));
+        Line(Spaced({FirstLine, std::to_string(FormatVersion)}));
+        const std::string_view says[std::size(HeaderLines)] = {header_.version, header_.system,
+                                                               header_.screen, header_.capture};
+        for (std::size_t line = 0; line < std::size(says); ++line) {
+            Line(Spaced({HeaderLines[line], OneLine(says[line])}));
+        }
     }
-    Line("run " + std::to_string(depth) + " began");
+    Line(Spaced({Run, std::to_string(depth), Began}));
 }
 
 void RunRecord::WriteTurnBegan(int depth) {
     ++turn_;
     KeepTurnsBounded();
-    Line("turn " + std::to_string(turn_) + " depth " + std::to_string(depth) + " at " +
-         std::to_string(clock_() - startedAt_) + " ms");
+    Line(Spaced({Turn, std::to_string(turn_), Depth, std::to_string(depth), At,
+                 std::to_string(clock_() - startedAt_), Milliseconds}));
 }
 
 void RunRecord::WriteGameLookedAt(const GameSeen& game) {
     if (game.window == 0) {
-        Line("game none");
+        Line(Spaced({Game, None}));
         return;
     }
-    std::string text = "game class \"" + OneLine(ClassOf(game.window)) + "\"";
+    std::string text = Spaced({Game, "class \"" + OneLine(ClassOf(game.window)) + "\""});
     if (!game.windowRect) {
         Line(text + ", gone");
         return;
     }
-    text += " at " + RectText(*game.windowRect);
+    text += " at " + LogLineOf(*game.windowRect);
     text += game.minimized ? ", minimised" : ", not minimised";
     if (game.answer) {
         text += ", " + AnswerText(*game.answer);
     }
     Line(text);
     if (game.captureWidth > 0 || game.captureHeight > 0) {
-        Line("capture " + std::to_string(game.captureWidth) + " x " + std::to_string(game.captureHeight) +
+        Line(Spaced({Capture, std::to_string(game.captureWidth), By, std::to_string(game.captureHeight)}) +
              (game.captured ? ", captured" : ", failed"));
     }
 }
@@ -240,7 +239,7 @@ void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {
     if (failed_) {
         return;
     }
-    std::string text = "board" + std::string(LineEnd);
+    std::string text = std::string(Board) + std::string(LineEnd);
     for (int row = 0; row < BoardSize; ++row) {
         const auto r = static_cast<std::size_t>(row);
         for (std::size_t column = 0; column < static_cast<std::size_t>(BoardSize); ++column) {
@@ -256,16 +255,16 @@ void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {
     Write(text);
     // The surface is the latest capture, whichever run made it; a copy, as
     // the next capture may free it.
-    lastCapture_ = desktop_.CopyCapture(RecordCaptureWidth, RecordCaptureHeight);
+    lastCapture_ = desktop_.CopyCapture(CaptureWidth, CaptureHeight);
 }
 
 void RunRecord::WriteMoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
     if (found) {
-        Line("move " + LogLineOf(*found));
+        Line(Spaced({Move, LogLineOf(*found)}));
     } else if (played) {
-        Line("move none found, again " + LogLineOf(*played));
+        Line(Spaced({Move, NoneFoundAgain, LogLineOf(*played)}));
     } else {
-        Line("move none");
+        Line(Spaced({Move, None}));
     }
 }
 
@@ -273,7 +272,7 @@ void RunRecord::WriteClickChecked(const ClickSeen& click) {
     if (failed_) {
         return;
     }
-    std::string text = "click " + PointText(click.point) + ": ";
+    std::string text = Spaced({Click, PointText(click.point)}) + ": ";
     if (click.made) {
         text += "the game's window, ";
     } else if (click.windowThere != 0) {
@@ -298,14 +297,14 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
         const bool picture = lastCapture_ && lastCapture_->width > 0 && lastCapture_->height > 0;
         if (picture && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
             // The name last: it may hold spaces.
-            Line("capture file " + std::to_string(lastCapture_->width) + " x " +
-                 std::to_string(lastCapture_->height) + ' ' + OneLine(sink_.CaptureName()));
+            Line(Spaced({CaptureFile, std::to_string(lastCapture_->width), By,
+                         std::to_string(lastCapture_->height), OneLine(sink_.CaptureName())}));
         } else {
-            Line("capture file none");
+            Line(Spaced({CaptureFile, None}));
         }
     }
-    const std::string ended = "run " + std::to_string(depth) + " ended: " +
-                              EndText(end, [this](WindowHandle window) { return ClassOf(window); });
+    const std::string ended = Spaced({Run, std::to_string(depth), Ended,
+                                      EndText(end, [this](WindowHandle window) { return ClassOf(window); })});
     if (end.Kind() == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
         Line(ended + " (" + stoppedBy_ + ")");
     } else {
@@ -366,8 +365,9 @@ void RunRecord::KeepTurnsBounded() {
             leftOutFrom_ = previousFirstTurn_;
         }
         leftOutTo_ = currentFirstTurn_ - 1;
-        const std::string leftOut = "left out turns " + std::to_string(leftOutFrom_) + " to " +
-                                    std::to_string(leftOutTo_) + std::string(LineEnd);
+        const std::string leftOut =
+            Spaced({LeftOutTurns, std::to_string(leftOutFrom_), To, std::to_string(leftOutTo_)}) +
+            std::string(LineEnd);
         if (!sink_.CutTo(headEnd_) || !sink_.Append(leftOut) || !sink_.Append(current_)) {
             failed_ = true;
             return;

@@ -1,6 +1,6 @@
 // The record of the last run: what each turn of the outermost run (and of the
 // runs nested in it) saw and did, and how the run ended, in lines a person
-// can read and the replay (tools/replay_record) can parse.
+// can read and the replay (record/replay.h) can parse.
 //
 // Written through a RecordSink as the run goes, each step as soon as it is
 // known, so that a crash or a kill keeps what came before. However long the
@@ -21,13 +21,6 @@
 #include "play/run_observer.h"
 
 namespace cornerbot {
-
-inline constexpr int RecordFormatVersion = 1;
-inline constexpr std::string_view RecordFirstLine = "cornerbot record ";
-// The part of the last capture kept beside the record: the board, the frame
-// and the caption of the game window.
-inline constexpr int RecordCaptureWidth = 400;
-inline constexpr int RecordCaptureHeight = 450;
 
 // Where the record goes. Each call says whether it succeeded.
 class RecordSink {

@@ -1,0 +1,83 @@
+// The words of the record of a run, as its writer (record/run_record.h)
+// writes them and its reader (record/replay.h) reads them: each kept here
+// once, so that the two cannot come to say the record differently. The words
+// of a line are parted by one space; the texts only the writer says (how a
+// run ended, what a click found there) are the writer's alone.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace cornerbot::record_words {
+
+// Every line ends in CR LF, as Notepad shows it on any Windows.
+inline constexpr std::string_view LineEnd = "\r\n";
+
+// The first line, "cornerbot record 1": the format's version.
+inline constexpr std::string_view FirstLine = "cornerbot record";
+inline constexpr int FormatVersion = 1;
+
+// The four lines after it, in this order, each its word and then what it
+// says: "cornerbot VERSION", "system …", "screen …", "capture method …".
+inline constexpr std::string_view HeaderLines[] = {"cornerbot", "system", "screen", "capture method"};
+
+// "run D began" and "run D ended: HOW".
+inline constexpr std::string_view Run = "run";
+inline constexpr std::string_view Began = "began";
+inline constexpr std::string_view Ended = "ended:";
+
+// "turn N depth D at T ms".
+inline constexpr std::string_view Turn = "turn";
+inline constexpr std::string_view Depth = "depth";
+inline constexpr std::string_view At = "at";
+inline constexpr std::string_view Milliseconds = "ms";
+
+// "left out turns A to B", where the record left out the turns between its
+// start and its last turns.
+inline constexpr std::string_view LeftOutTurns = "left out turns";
+inline constexpr std::string_view To = "to";
+
+// "game none", or "game class "CLASS" …": the game window the turn found.
+inline constexpr std::string_view Game = "game";
+inline constexpr std::string_view None = "none";
+
+// "capture W x H, captured" (or ", failed"): the turn's capture.
+inline constexpr std::string_view Capture = "capture";
+inline constexpr std::string_view By = "x";
+
+// "capture file W x H NAME", or "capture file none": the picture kept beside
+// the record, the part of the last capture that holds the board, the frame
+// and the caption of the game window.
+inline constexpr std::string_view CaptureFile = "capture file";
+inline constexpr int CaptureWidth = 400;
+inline constexpr int CaptureHeight = 450;
+
+// "board", then a line for each row: its ten colours (RRGGBB, or ------ for
+// none), a space more, and its ten tile kinds.
+inline constexpr std::string_view Board = "board";
+inline constexpr std::string_view NoColor = "------";
+
+// "move L T R B", "move none found, again L T R B" (the move before, played
+// again) or "move none".
+inline constexpr std::string_view Move = "move";
+inline constexpr std::string_view NoneFoundAgain = "none found, again";
+
+// "click X, Y: …": one of the move's clicks.
+inline constexpr std::string_view Click = "click";
+
+// The words one after the other, parted by one space.
+inline std::string Spaced(std::initializer_list<std::string_view> words) {
+    std::string text;
+    bool first = true;
+    for (const std::string_view word : words) {
+        if (!first) {
+            text += ' ';
+        }
+        text += word;
+        first = false;
+    }
+    return text;
+}
+
+}  // namespace cornerbot::record_words
