@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "play/play_loop.h"
@@ -592,7 +591,8 @@ ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& read
 namespace {
 
 // The file's first limit bytes: enough to tell a file too large for what it
-// should be, without reading a file of gigabytes whole.
+// should be, without reading a file of gigabytes whole. A folder, which opens
+// as a stream that reads nothing as an empty file would, is no file.
 std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::size_t limit) {
     std::error_code notThere;
     if (!std::filesystem::is_regular_file(path, notThere)) {
@@ -616,18 +616,7 @@ std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    // A folder opens as a stream that reads nothing, as an empty file would.
-    std::error_code notThere;
-    if (!std::filesystem::is_regular_file(path, notThere)) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::move(bytes).str();
+    return ReadFileUpTo(path, std::numeric_limits<std::size_t>::max());
 }
 
 ReplayOutcome ReplayRecordFile(const std::filesystem::path& record) {
