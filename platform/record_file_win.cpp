@@ -37,6 +37,7 @@ UniqueKernelHandle OpenOnDisk(const std::wstring& path, std::wstring& problem) {
     }
     const std::wstring folder = FolderOf(path);
     const bool madeFolder = !folder.empty() && CreateDirectoryW(folder.c_str(), nullptr);
+    const DWORD folderError = madeFolder || folder.empty() ? ERROR_SUCCESS : GetLastError();
     // Nothing made stays behind a target refused.
     const auto refuse = [&](const std::wstring& why) {
         problem = cannot + why;
@@ -54,6 +55,12 @@ UniqueKernelHandle OpenOnDisk(const std::wstring& path, std::wstring& problem) {
     const DWORD error = GetLastError();
     UniqueKernelHandle file(opened);
     if (!file) {
+        // With no folder there, the reason is why it could not be made (the
+        // file's own error would only say that the path is not found).
+        if (error == ERROR_PATH_NOT_FOUND && folderError != ERROR_SUCCESS &&
+            folderError != ERROR_ALREADY_EXISTS) {
+            return refuse(L"its folder cannot be made: " + Utf8ToWide(SystemMessage(folderError)));
+        }
         return refuse(Utf8ToWide(SystemMessage(error)));
     }
     switch (GetFileType(file.Get())) {

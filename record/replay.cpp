@@ -173,7 +173,7 @@ public:
         }
         return {differenceCount_ == 0 ? 0 : 1,
                 Replayed() + std::string(lines_[endLineIndex_]) + '\n' + std::to_string(turns_) +
-                    " turns replayed, " + DifferencesText(),
+                    (turns_ == 1 ? " turn" : " turns") + " replayed, " + DifferencesText(),
                 {}};
     }
 

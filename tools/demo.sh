@@ -14,8 +14,8 @@
 # Wine's output and Xvfb's, and cornerbot's record of the run with its last
 # capture (last-run.txt, last-capture.bmp), whose end line it prints (and,
 # after a game played to its end, that this end line is how such a game
-# ends), and message-box.txt, the text of a message box cornerbot showed, if
-# it showed one. Ctrl-C
+# ends), and message-box.txt, the text of a message box cornerbot showed
+# (empty when it showed none). Ctrl-C
 # stops it and keeps what was made so far. Exit code 0 when every move was
 # played, 1 when cornerbot stopped on a message box (its text is printed), a
 # program ended or the game stalled, 130 on Ctrl-C.

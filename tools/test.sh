@@ -273,7 +273,7 @@ native() {
         # This build's compile_commands.json: Clang's own flags, and every
         # portable source and native test and benchmark.
         check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --light-tests
-        check "fuzzing the record and capture readers (20 s)" tools/fuzz.sh -t 20 "$tree"
+        check "fuzzing the record and capture readers for 20 s" tools/fuzz.sh -t 20 "$tree"
     fi
     run_tests "$preset" "$tree"
 }

@@ -35,6 +35,8 @@ std::string LastLine(const std::string& text) {
 struct KeptRecord {
     const char* file;
     const char* endLineStart;
+    // The line that counts its turns, as the replay prints it.
+    const char* turnsReplayed;
 };
 
 void PrintTo(const KeptRecord& c, std::ostream* os) {
@@ -51,14 +53,18 @@ TEST_P(KeptRecordTest, ReplaysClean) {
     EXPECT_NE(outcome.output.find("as cornerbot read it:"), std::string::npos) << outcome.output;
     EXPECT_TRUE(LastLine(ReadWholeFile(Records / GetParam().file).value_or("\r\n\r\n"))
                     .starts_with(GetParam().endLineStart));
+    EXPECT_NE(outcome.output.find(std::string("\n") + GetParam().turnsReplayed), std::string::npos)
+        << outcome.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Records,
                          KeptRecordTest,
                          ::testing::Values(KeptRecord{"game-over/last-run.txt",
-                                                      "run 1 ended: board not full: cell 1 1 is A0A0A0"},
+                                                      "run 1 ended: board not full: cell 1 1 is A0A0A0",
+                                                      "4 turns replayed, 0 differences"},
                                            KeptRecord{"covered-cell/covered.txt",
-                                                      "run 1 ended: covered: cell 10 10: the window at "}));
+                                                      "run 1 ended: covered: cell 10 10: the window at ",
+                                                      "1 turn replayed, 0 differences"}));
 
 // The game-over record, and what a reader finds beside it.
 class ReplayInputTest : public ::testing::Test {

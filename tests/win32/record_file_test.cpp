@@ -208,6 +208,24 @@ TEST_F(RecordFileTest, TargetThatCannotBeWrittenIsRefusedWithItsReason) {
     }
 }
 
+// A folder that cannot be made is the reason given, not the file's "not
+// found" that follows from it.
+TEST_F(RecordFileTest, FolderThatCannotBeMadeIsTheReason) {
+    WriteFile(folder / "a file", "the user's");
+    const std::filesystem::path targets[] = {folder / "a" / "b" / "run.txt",
+                                             folder / "a file" / "new" / "run.txt"};
+    for (const std::filesystem::path& target : targets) {
+        SCOPED_TRACE(target.string());
+        const std::optional<std::wstring> problem = RecordTargetProblem(target.wstring());
+        ASSERT_TRUE(problem.has_value());
+        const std::wstring start =
+            L"cannot write the record to \"" + target.wstring() + L"\": its folder cannot be made: ";
+        EXPECT_TRUE(problem->starts_with(start)) << WideToUtf8(*problem);
+        EXPECT_GT(problem->size(), start.size()) << WideToUtf8(*problem);
+    }
+    EXPECT_EQ(NamesIn(folder), std::vector<std::filesystem::path>{"a file"});
+}
+
 // A target that can be written is opened, not emptied: a file of the user's
 // keeps its content until a run starts. Its one missing folder is made.
 TEST_F(RecordFileTest, TargetThatCanBeWrittenKeepsItsContentUntilARunStarts) {
