@@ -10,6 +10,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 struct CoveredCase {
     const char* name;
@@ -19,10 +20,6 @@ struct CoveredCase {
     RunEndKind end;
     std::optional<Cell> cell;
 };
-
-void PrintTo(const CoveredCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithParamInterface<CoveredCase> {};
 
@@ -136,10 +133,6 @@ struct OffScreenCase {
     TRect rect;
     std::optional<Cell> firstCellOff;  // none: every cell is on the screen, and the game plays
 };
-
-void PrintTo(const OffScreenCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopOffScreenTest : public PlayLoopTest, public ::testing::WithParamInterface<OffScreenCase> {};
 
@@ -286,10 +279,6 @@ struct AnswerCase {
     RunEndKind end;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PlayLoopAnswerTest : public PlayLoopTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 // A game that does not answer is not captured (the capture would wait for
@@ -332,10 +321,6 @@ struct LargeWindowCase {
     TRect rect;
     TRect picture;
 };
-
-void PrintTo(const LargeWindowCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopLargeWindowTest : public PlayLoopTest, public ::testing::WithParamInterface<LargeWindowCase> {};
 

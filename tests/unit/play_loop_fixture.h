@@ -22,6 +22,7 @@
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
+#include "tests/support/named_case.h"
 
 namespace cornerbot {
 
@@ -233,15 +234,6 @@ protected:
     PlayLoop loop{platform, platform};
     std::vector<RunEnd> ends;
 };
-
-// failure output.
-struct CaseNameOf {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-        return info.param.name;
-    }
-};
-inline constexpr CaseNameOf CaseName;
 
 }  // namespace testing
 }  // namespace cornerbot

@@ -9,6 +9,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 // What makes a stop, and where: the action runs at the occurrence-th such
 // moment. The run plays Block46 at Home: clicks 1 to 4 of the first move,
@@ -23,10 +24,6 @@ struct StopCase {
     int clicksMade;  // of the run, before the stop
     int logLines;
 };
-
-void PrintTo(const StopCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 void MoveCursorFar(ScriptedPlatform& platform) {
     platform.cursor = TPoint{platform.cursor->x + 40, platform.cursor->y};
@@ -217,10 +214,6 @@ struct CursorCase {
     bool stops;
     int clicks;
 };
-
-void PrintTo(const CursorCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopCursorTest : public PlayLoopTest, public ::testing::WithParamInterface<CursorCase> {};
 

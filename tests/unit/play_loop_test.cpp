@@ -9,6 +9,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
     for (const char kind : {'0', '1', '2', '3', '4'}) {
@@ -142,10 +143,6 @@ struct MoveCase {
     std::array<TPoint, 4> corners;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PlayLoopMoveTest : public PlayLoopTest, public ::testing::WithParamInterface<MoveCase> {};
 
 // One move, then the game window closes during the run: the next turn's
@@ -186,10 +183,6 @@ struct WindowMoveCase {
     Moment moment;
     int occurrence;
 };
-
-void PrintTo(const WindowMoveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopWindowMoveTest : public PlayLoopTest, public ::testing::WithParamInterface<WindowMoveCase> {};
 

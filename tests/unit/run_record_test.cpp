@@ -17,10 +17,14 @@
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
+#include "tests/support/named_case.h"
 #include "tools/replay_record/replay.h"
 
 namespace cornerbot {
 namespace {
+
+using testing::CaseName;
+using testing::operator<<;
 
 using testing::Click;
 using testing::GameWindow;
@@ -150,10 +154,6 @@ struct EndCase {
     std::string endLine;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class RecordedEndTest : public RecordedRun, public ::testing::WithParamInterface<EndCase> {};
 
 // Each end says its reason in words on the record's last line, and the record
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"GameClosedBeforeAClick",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game.reset(); }); },
                 "run 1 ended: game closed before a click: the click at 243, 269 was not made"}),
-    [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+    CaseName);
 
 // A click that is not made: the window there, when it was asked for.
 TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
@@ -432,10 +432,6 @@ struct FailureCase {
     std::function<void(MemorySink&)> fail;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class RecordFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 // A record that cannot be written changes nothing of what the run does, and
@@ -471,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DiskFullInATurn", [](MemorySink& s) { s.failAppend = 30; }},
                       FailureCase{"CannotCut", [](MemorySink& s) { s.failCut = true; }},
                       FailureCase{"NoRoomForTheCapture", [](MemorySink& s) { s.failCapture = true; }}),
-    [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+    CaseName);
 
 TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNone) {
     ScriptedPlatform platform;
@@ -503,10 +499,6 @@ struct BoundCase {
     std::size_t headBytes;
     std::size_t tailBytes;
 };
-
-void PrintTo(const BoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RecordBoundTest : public ::testing::TestWithParam<BoundCase> {};
 
@@ -577,14 +569,14 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits,
-    RecordBoundTest,
-    ::testing::Values(BoundCase{"Default", RecordLimits{}, expected::RecordHeadBytes,
-                                expected::RecordTailBytes},
-                      BoundCase{"Small", RecordLimits{8192, 4096}, 8192, 4096},
-                      BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}, 2048, 10000}),
-    [](const ::testing::TestParamInfo<BoundCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits,
+                         RecordBoundTest,
+                         ::testing::Values(BoundCase{"Default", RecordLimits{}, expected::RecordHeadBytes,
+                                                     expected::RecordTailBytes},
+                                           BoundCase{"Small", RecordLimits{8192, 4096}, 8192, 4096},
+                                           BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}, 2048,
+                                                     10000}),
+                         CaseName);
 
 // One turn of a run at depth, as the play loop would report it: the game at
 // Home, Block46 read, its move and clicks clicks.
