@@ -33,25 +33,13 @@ using testing::MemorySink;
 using testing::Moment;
 using testing::ScriptedPlatform;
 
-// The same boards as the play loop's tests: one move, 4 6 5 7; a full board
-// but for cell (10, 10); a board of one kind.
-const Kinds Block46 = {
-    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-    "4332214132", "3242223123", "2214431324", "3411141324", "1441312414",
-};
-const Kinds EmptyLastCell = {
-    "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
-    "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
-};
-const Kinds OneKind(10, "1111111111");
-const Kinds NoRectangle = {
-    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-    "4334214132", "3241323123", "2214431324", "3411141324", "1441312414",
-};
-
-constexpr WindowHandle Handle = 7;
-constexpr TRect Home{100, 50, 400, 450};
-constexpr TRect Away{500, 300, 800, 700};
+using testing::Away;
+using testing::Block46;
+using testing::EmptyLastCell;
+using testing::Handle;
+using testing::Home;
+using testing::NoRectangle;
+using testing::OneKind;
 
 RecordHeader TestHeader() {
     return {"1.0.0 (test)", "Linux, scripted", "1920 x 1080 at 96 dpi; display mode 1920 x 1080", "scripted"};

@@ -33,16 +33,12 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "tests/support/boards.h"
 #include "tests/support/expected.h"
 #include "vision/board.h"
 #include "vision/rect.h"
 
 namespace cornerbot::testing {
-
-// A board as the game draws it: 10 strings of 10 digits, row 1 first; each
-// digit is the tile kind of a cell, 0 for a cell the game shows in no tile
-// colour.
-using Kinds = std::vector<std::string>;
 
 // One colour of each tile kind, at its reference hue; anything else is drawn
 // grey, which reads as kind 0.
@@ -59,11 +55,6 @@ inline TColor ColorOfKind(char kind) {
         default:
             return MakeColor(128, 128, 128);
     }
-}
-
-// The kind digit of cell (column, row), both from 1.
-inline char KindAt(const Kinds& kinds, int column, int row) {
-    return kinds[CellIndex(row)][CellIndex(column)];
 }
 
 struct GameWindow {
@@ -95,6 +86,12 @@ constexpr WindowHandle CoverHandle = 99;
 constexpr WindowHandle MainWindowHandle = 42;
 // The class names WindowClassOf gives: the game's, the desktop's, a cover's.
 constexpr std::string_view GameClassName = "PracticeGame";
+
+// The game window's handle, and its outer rectangle at home, top-left at
+// (100, 50), 300 × 400, and away.
+inline constexpr WindowHandle Handle = 7;
+inline constexpr TRect Home{100, 50, 400, 450};
+inline constexpr TRect Away{500, 300, 800, 700};
 
 // A left click that reached the screen: where, and the pause after it (0
 // until one follows).
