@@ -10,7 +10,10 @@
 //
 // The capture surface behaves as the program's: a change of size frees the
 // old pixels (so that a read of them shows up under the address sanitizer),
-// and a failed capture leaves it holding no capture.
+// and a failed capture leaves it holding no capture. A capture draws only
+// the surface's top-left part that the record keeps, 400 × 450, which holds
+// every cell's sample point; the rest, up to 8192 pixels a side, stays black
+// as it was made.
 //
 // A run that goes on past MaxCalls calls is a fault that would otherwise
 // loop for ever: the test fails, and the call throws, which ends the run.
@@ -369,6 +372,10 @@ public:
     }
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override {
         Count();
+        if (maxWidth > DrawnWidth || maxHeight > DrawnHeight) {
+            ADD_FAILURE() << "a copy of the capture up to " << maxWidth << " x " << maxHeight
+                          << ", past the part a capture draws";
+        }
         if (!holdsCapture_) {
             return std::nullopt;
         }
@@ -484,9 +491,13 @@ private:
         pixel[3] = 0;
     }
 
+    // The part of the surface a capture draws.
+    static constexpr int DrawnWidth = expected::RecordCaptureWidth;
+    static constexpr int DrawnHeight = expected::RecordCaptureHeight;
+
     void Fill(TColor color) {
-        for (int y = 0; y < surface_->height; ++y) {
-            for (int x = 0; x < surface_->width; ++x) {
+        for (int y = 0; y < std::min(surface_->height, DrawnHeight); ++y) {
+            for (int x = 0; x < std::min(surface_->width, DrawnWidth); ++x) {
                 SetPixel(x, y, color);
             }
         }
@@ -494,10 +505,11 @@ private:
 
     // Draws the window as it is now: grey, with each cell's 28 × 28 square in
     // the colour of its kind around the cell's sample point, black where a
-    // cover lies over it, cut to the window's own size and to the surface.
+    // cover lies over it, cut to the window's own size and to the part of
+    // the surface drawn.
     void Paint(const GameWindow& window) {
-        const int width = std::min(surface_->width, window.rect.Right - window.rect.Left);
-        const int height = std::min(surface_->height, window.rect.Bottom - window.rect.Top);
+        const int width = std::min({surface_->width, DrawnWidth, window.rect.Right - window.rect.Left});
+        const int height = std::min({surface_->height, DrawnHeight, window.rect.Bottom - window.rect.Top});
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const int column = (x - FirstCellX + CellPitch / 2) / CellPitch + 1;
