@@ -84,49 +84,46 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{215, 297}, testing::CoverHandle, std::nullopt}}));
 }
 
+struct SecondCaptureCase {
+    const char* name;
+    std::function<void(ScriptedPlatform&)> change;  // at the second capture
+    Lines messages;
+    RunEnd end;
+    // The board the run holds at its end, where the case says it.
+    std::optional<TBoard> board = std::nullopt;
+};
+
+class PlayLoopSecondCaptureTest : public PlayLoopTest,
+                                  public ::testing::WithParamInterface<SecondCaptureCase> {};
+
 // Mended: a capture that fails ends the run and says whether the game has
 // gone or is there but could not be captured; one that draws nothing reads
 // as no board: the last board is never played again.
-TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunSayingWhy) {
-    struct Case {
-        const char* name;
-        bool gameGoes;
-        std::string_view message;
-        RunEndKind end;
-    };
-    const Case cases[] = {
-        {"game gone during the capture", true, GameMissingText, RunEndKind::GameMissing},
-        {"game there but not captured", false, NotCapturedText, RunEndKind::CaptureFailed},
-    };
-    for (const Case& c : cases) {
-        ScriptedPlatform world;
-        world.game = GameWindow{Handle, Home, Block46};
-        world.At(Moment::Capture, 2, [&world, &c] {
-            if (c.gameGoes) {
-                world.game.reset();
-            } else {
-                world.game->captureFails = true;
-            }
-        });
-        PlayLoop playLoop(world, world);
-        const std::optional<RunEnd> end = playLoop.Play();
-        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(4))) << c.name;
-        EXPECT_EQ(world.messages, Lines{Message(c.message)}) << c.name;
-        ASSERT_TRUE(end) << c.name;
-        EXPECT_EQ(end->Kind(), c.end) << c.name;
+TEST_P(PlayLoopSecondCaptureTest, EndsTheRunWithoutPlayingTheLastBoardAgain) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Capture, 2, [this] { GetParam().change(platform); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, GetParam().messages);
+    EXPECT_EQ(ends, std::vector<RunEnd>{GetParam().end});
+    if (GetParam().board) {
+        EXPECT_EQ(loop.Board(), *GetParam().board);
     }
 }
 
-TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
-    ShowGame(Home, Block46);
-    platform.At(Moment::MessagePoint, 2, [this] { platform.game->drawsNothing = true; });
-    Go();
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
-    EXPECT_EQ(platform.messages, Lines{});
-    EXPECT_EQ(loop.Board(), TBoard{});
-    ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
-    EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{1, 1}, Grey}}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Captures,
+    PlayLoopSecondCaptureTest,
+    ::testing::Values(SecondCaptureCase{"GameGoneDuringTheCapture",
+                                        [](ScriptedPlatform& p) { p.game.reset(); },
+                                        Lines{Message(GameMissingText)}, RunEnd{ended::GameMissing{}}},
+                      SecondCaptureCase{"GameThereButNotCaptured",
+                                        [](ScriptedPlatform& p) { p.game->captureFails = true; },
+                                        Lines{Message(NotCapturedText)}, RunEnd{ended::CaptureFailed{}}},
+                      SecondCaptureCase{"DrawsNothingAfterAGoodOne",
+                                        [](ScriptedPlatform& p) { p.game->drawsNothing = true; }, Lines{},
+                                        RunEnd{ended::BoardNotFull{{1, 1}, Grey}}, TBoard{}}),
+    CaseName);
 
 struct OffScreenCase {
     const char* name;
