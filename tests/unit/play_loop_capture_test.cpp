@@ -236,27 +236,36 @@ TEST_F(PlayLoopTest, TurnThatReadNothingBreaksTheMovesWithoutEffect) {
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::CaptureFailed, RunEndKind::BoardUnchanged}));
 }
 
+struct PlayedAgainCase {
+    const char* name;
+    bool closing;
+    Lines messages;
+};
+
+class PlayLoopPlayedAgainTest : public PlayLoopTest, public ::testing::WithParamInterface<PlayedAgainCase> {};
+
 // A board with no move after a move that worked: "找不到！" and the last move
 // again, which changes nothing; at the second such turn play stops, in place
 // of its "找不到！". With a close asked for, no box shows and the run ends
 // all the same.
-TEST_F(PlayLoopTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
-    for (const bool closing : {false, true}) {
-        ScriptedPlatform world;
-        world.game = GameWindow{Handle, Home, Block46};
-        world.closeRequested = closing;
-        world.At(Moment::MessagePoint, 2, [&] { world.game->board = NoRectangle; });
-        PlayLoop playLoop(world, world);
-        const std::optional<RunEnd> end = playLoop.Play();
-        ASSERT_TRUE(end);
-        EXPECT_EQ(end->Kind(), RunEndKind::BoardUnchanged) << "closing " << closing;
-        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(12))) << "closing " << closing;
-        const Lines expected =
-            closing ? Lines{} : Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)};
-        EXPECT_EQ(world.messages, expected) << "closing " << closing;
-        EXPECT_FALSE(playLoop.Running());
-    }
+TEST_P(PlayLoopPlayedAgainTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
+    ShowGame(Home, Block46);
+    platform.closeRequested = GetParam().closing;
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    Go();
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardUnchanged});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, GetParam().messages);
+    EXPECT_FALSE(loop.Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves,
+                         PlayLoopPlayedAgainTest,
+                         ::testing::Values(PlayedAgainCase{"BoxesShown", false,
+                                                           Lines{Message(NoMoveText), Message(NoMoveText),
+                                                                 Message(UnchangedText)}},
+                                           PlayedAgainCase{"CloseAskedFor", true, Lines{}}),
+                         CaseName);
 
 // A nested run starts with nothing to compare: its first turn does not count
 // the board the outer run's move was played on.
