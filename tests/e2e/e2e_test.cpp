@@ -39,12 +39,6 @@
 namespace cornerbot::test {
 namespace {
 
-constexpr wchar_t NoGameMessage[] = L"没有找到Flash，请启动";
-constexpr wchar_t NoRectangleMessage[] = L"找不到！";
-constexpr wchar_t CoveredMessage[] = L"Flash窗口被遮挡，已停止";
-constexpr wchar_t MouseMovedMessage[] = L"鼠标被移动，已停止";
-constexpr wchar_t NoAnswerMessage[] = L"Flash没有响应，已停止";
-
 // A board of the four kinds on which no four equal cells are the corners of a
 // rectangle of any near-square size.
 constexpr char NoRectangleBoard[] =
@@ -232,7 +226,7 @@ TEST_F(EndToEndTest, RecordAtAPathOfSpacesAndChineseSaysWhyPlayStopped) {
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     PressGo();
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     EXPECT_EQ(WaitForEndLine(record), "run 1 ended: game missing");
     EXPECT_NE(ReadWholeFile(record).value_or("").find("\r\ncapture file none\r\n"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(capture), captured);
@@ -452,7 +446,7 @@ TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {
 TEST_F(EndToEndTest, NoGameWindow) {
     StartCornerbot();
     PressGo();
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     EXPECT_EQ(MemoLines(), std::vector<std::wstring>{L"Memo1"});
     CloseCornerbot();
 }
@@ -463,7 +457,7 @@ TEST_F(EndToEndTest, BoardWithoutRectangle) {
     StartGame(L"--board \"" + board.wstring() + L"\"");
     StartCornerbot();
     PressGo();
-    ExpectMessage(NoRectangleMessage);
+    ExpectMessage(NoMoveMessage);
     EXPECT_EQ(MemoLines(), std::vector<std::wstring>{L"Memo1"});
     // With no move found in this run there is nothing to play: the run ends.
     CloseCornerbot();
@@ -502,7 +496,7 @@ TEST_F(EndToEndTest, GameClosedDuringARun) {
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     EXPECT_EQ(MemoLines().size(), 2u);
     CloseCornerbot();
 }
@@ -536,8 +530,8 @@ TEST_F(EndToEndTest, GoDuringARunNestsASecondRun) {
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 3; }, 30s));
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
-    ExpectMessage(NoGameMessage);
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
+    ExpectMessage(GameMissingMessage);
     CloseCornerbot();
 }
 
@@ -657,7 +651,7 @@ TEST_F(EndToEndTest, LogLineShowsDuringTheMovesPauses) {
     EXPECT_EQ(SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result), 0)
         << "read during the pause";
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     CloseCornerbot();
 }
 

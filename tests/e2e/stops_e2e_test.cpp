@@ -26,10 +26,6 @@ namespace {
 
 using cornerbot::testing::operator<<;
 
-constexpr wchar_t NoRectangleMessage[] = L"找不到！";
-constexpr wchar_t UnchangedMessage[] = L"棋盘没有变化，已停止";
-constexpr wchar_t OffScreenMessage[] = L"Flash窗口不在屏幕内，已停止";
-
 // A turn's two moves without effect, their pauses and the turn after them.
 constexpr Milliseconds StopAfterReplays = 20s;
 
@@ -121,7 +117,7 @@ TEST_P(BoardUnchangedTest, StopsAfterTwoMovesWithoutEffect) {
     const Point origin = GameOrigin();
     PressGo();
     std::wstring message;
-    for (int noRectangleBoxes = 0; (message = NextMessage()) == NoRectangleMessage; ++noRectangleBoxes) {
+    for (int noRectangleBoxes = 0; (message = NextMessage()) == NoMoveMessage; ++noRectangleBoxes) {
         ASSERT_TRUE(unchanged.noRectangle) << "找不到！ on a board with rectangles";
         ASSERT_LT(noRectangleBoxes, 2) << "找不到！ a third time";
     }
@@ -159,7 +155,7 @@ TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
     Say("waiting for 找不到！");
     const auto box = WaitForMessageBox(cornerbot_->Id(), 60s);
     ASSERT_TRUE(box.has_value()) << "no message box";
-    ASSERT_EQ(box->text, NoRectangleMessage);
+    ASSERT_EQ(box->text, NoMoveMessage);
     PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
     Say("waiting for the box to close by itself");
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/expected.h"
 #include "tests/support/game_log.h"
 #include "win32/text_win.h"
 
@@ -25,6 +26,15 @@ namespace cornerbot::test {
 inline const std::wstring CornerbotProgram = WindowsPathOf(CORNERBOT_EXE);
 inline const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
 inline constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
+
+// The texts of cornerbot's message boxes, as the box shows them.
+inline const std::wstring GameMissingMessage = Utf8ToWide(expected::GameMissingText);
+inline const std::wstring NoMoveMessage = Utf8ToWide(expected::NoMoveText);
+inline const std::wstring CoveredMessage = Utf8ToWide(expected::GameCoveredText);
+inline const std::wstring MouseMovedMessage = Utf8ToWide(expected::MouseMovedText);
+inline const std::wstring NoAnswerMessage = Utf8ToWide(expected::NoAnswerText);
+inline const std::wstring UnchangedMessage = Utf8ToWide(expected::UnchangedText);
+inline const std::wstring OffScreenMessage = Utf8ToWide(expected::OffScreenText);
 
 // cornerbot's main window at its stored place, and the game's window below
 // the screen's top.
@@ -122,7 +132,7 @@ protected:
     Point GameOrigin() const { return {GameRect().left, GameRect().top}; }
 
     // Opens within timeout, is cornerbot's and says text; pressed, it closes.
-    void ExpectMessage(const wchar_t* text, Milliseconds timeout = 30s) {
+    void ExpectMessage(const std::wstring& text, Milliseconds timeout = 30s) {
         Say("waiting for the message " + WideToUtf8(text));
         const auto box = WaitForMessageBox(cornerbot_->Id(), timeout);
         ASSERT_TRUE(box.has_value()) << "no message box";
