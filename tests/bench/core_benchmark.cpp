@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "search/rect_search.h"
+#include "tests/practice_game/test_boards.h"
 #include "tests/support/boards.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/palette.h"
@@ -304,17 +305,11 @@ TBoard BoardOf(SearchBoard which) {
             // program says "找不到！".
             board = testing::BoardOf(testing::NoRectangle);
             break;
-        case SearchBoard::Dealt: {
+        case SearchBoard::Dealt:
             // The practice game's first board from a seed: one with a move,
             // as the boards of most turns are.
-            const practice::Game game(2024, std::nullopt, std::nullopt);
-            for (int row = 1; row <= BoardSize; ++row) {
-                for (int column = 1; column <= BoardSize; ++column) {
-                    CellAt(board, column, row) = game.TileAt({column, row}).Kind;
-                }
-            }
+            board = practice::KindsOf(practice::Game(2024, std::nullopt, std::nullopt));
             break;
-        }
     }
     return board;
 }
