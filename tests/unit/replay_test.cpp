@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "record_lines.h"
 #include "tests/support/expected.h"
 #include "tests/support/named_case.h"
 
@@ -19,6 +20,7 @@ namespace cornerbot {
 namespace {
 
 using testing::CaseName;
+using testing::LastLine;
 using testing::operator<<;
 
 // Records made by cornerbot playing the practice game under Wine, each with
@@ -28,12 +30,6 @@ const std::filesystem::path Records = CORNERBOT_RECORDS_DIR;
 ReplayOutcome ReplayFile(const std::filesystem::path& record) {
     EXPECT_TRUE(ReadWholeFile(record)) << record;
     return ReplayRecordFile(record);
-}
-
-std::string LastLine(const std::string& text) {
-    const std::size_t end = text.rfind("\r\n");
-    const std::size_t start = text.rfind("\r\n", end - 1);
-    return text.substr(start + 2, end - start - 2);
 }
 
 struct KeptRecord {
@@ -53,8 +49,8 @@ TEST_P(KeptRecordTest, ReplaysClean) {
     const ReplayOutcome outcome = ReplayFile(Records / GetParam().file);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("as cornerbot read it:"), std::string::npos) << outcome.output;
-    EXPECT_TRUE(LastLine(ReadWholeFile(Records / GetParam().file).value_or("\r\n\r\n"))
-                    .starts_with(GetParam().endLineStart));
+    EXPECT_TRUE(
+        LastLine(ReadWholeFile(Records / GetParam().file).value_or("")).starts_with(GetParam().endLineStart));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records,

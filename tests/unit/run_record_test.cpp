@@ -14,6 +14,7 @@
 #include "memory_sink.h"
 #include "play/bitmap_file.h"
 #include "play/play_loop.h"
+#include "record_lines.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
@@ -23,46 +24,26 @@
 namespace cornerbot {
 namespace {
 
-using testing::CaseName;
-using testing::operator<<;
-
-using testing::Click;
-using testing::GameWindow;
-using testing::Kinds;
-using testing::MemorySink;
-using testing::Moment;
-using testing::ScriptedPlatform;
-
 using testing::Away;
 using testing::Block46;
+using testing::CaseName;
+using testing::Click;
 using testing::EmptyLastCell;
+using testing::GameWindow;
 using testing::Handle;
 using testing::Home;
+using testing::Kinds;
+using testing::LastLine;
+using testing::MemorySink;
+using testing::Moment;
 using testing::NoRectangle;
 using testing::OneKind;
+using testing::operator<<;
+using testing::RecordLines;
+using testing::ScriptedPlatform;
 
 RecordHeader TestHeader() {
     return {"1.0.0 (test)", "Linux, scripted", "1920 x 1080 at 96 dpi; display mode 1920 x 1080", "scripted"};
-}
-
-std::vector<std::string> LinesOf(const std::string& record) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < record.size()) {
-        const std::size_t end = record.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(record.substr(at));
-            break;
-        }
-        lines.push_back(record.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-std::string LastLine(const std::string& record) {
-    const std::vector<std::string> lines = LinesOf(record);
-    return lines.empty() ? std::string() : lines.back();
 }
 
 ReplayOutcome Replay(const MemorySink& sink) {
@@ -91,7 +72,7 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
     loop.Play();
 
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "cornerbot record 1");
     EXPECT_EQ(lines[1], "cornerbot 1.0.0 (test)");
@@ -230,7 +211,7 @@ TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
         platform.game = GameWindow{Handle, Home, Block46};
         c.script(platform);
         loop.Play();
-        const std::vector<std::string> lines = LinesOf(sink.record);
+        const std::vector<std::string> lines = RecordLines(sink.record);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.clickLine), lines.end()) << c.name;
     }
 }
@@ -241,7 +222,7 @@ TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
     ShowGame(Home, Block46);
     platform.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press the left mouse button"); });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "click 215, 269: the game's window, made"), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "click 243, 269: the game's window, made"), lines.end());
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: platform error: cannot press the left mouse button");
@@ -253,7 +234,7 @@ TEST_F(RecordedRun, MessageThatCannotBeShownEndsTheRunOnce) {
     platform.AtMessage("没有找到Flash，请启动", 1, [] { throw std::runtime_error("no room for the box"); });
     loop.Play();
     std::vector<std::string> endLines;
-    for (const std::string& line : LinesOf(sink.record)) {
+    for (const std::string& line : RecordLines(sink.record)) {
         if (line.starts_with("run 1 ended")) {
             endLines.push_back(line);
         }
@@ -293,7 +274,7 @@ TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
     platform.waitingPresses = 1;
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "run 2 began"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "turn 2 depth 2 at 6 ms"), lines.end());
     // The capture beside the record is the outermost run's to name.
@@ -338,7 +319,7 @@ TEST_F(RecordedRun, EachOutermostRunReplacesTheRecordBefore) {
 TEST_F(RecordedRun, GameWindowOfZeroWidthIsRecordedAndReplays) {
     ShowGame(TRect{100, 50, 100, 450}, Block46);
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture file none"), lines.end());
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 1 1");
@@ -353,7 +334,7 @@ TEST_F(RecordedRun, GameGoneInANestedCaptureEndsTheOuterRunAtThatTurn) {
     platform.At(Moment::MessagePoint, 1, [this] { loop.Play(); });
     platform.At(Moment::Capture, 2, [this] { platform.game.reset(); });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("turn "); }),
               2);
@@ -366,7 +347,7 @@ TEST_F(RecordedRun, MoveFoundNoMoreIsPlayedAgainAndSaysSo) {
     ShowGame(Home, Block46);
     platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "move none found, again 4 6 5 7"), 2);
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board unchanged");
     const ReplayOutcome replay = Replay(sink);
@@ -401,7 +382,7 @@ TEST_F(RecordedRun, RecordIsFinishedOnceWhenTheOutermostRunEnds) {
 TEST_F(RecordedRun, RunNestedInTheEndMessageComesBeforeTheEndLine) {
     platform.AtMessage(expected::GameMissingText, 1, [this] { loop.Play(); });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     const auto at = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line); };
     ASSERT_NE(at("run 2 ended: game missing"), lines.end());
     EXPECT_LT(at("run 2 ended: game missing"), at("run 1 ended: game missing"));
@@ -542,7 +523,7 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     ASSERT_NE(leftOutAt, std::string::npos);
     EXPECT_GE(leftOutAt + 2, c.headBytes);
     EXPECT_LT(leftOutAt + 2, c.headBytes + 4096);
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("turn 1 depth 1 at "); }));
     const auto leftOut = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -584,7 +565,7 @@ void RecordTurn(RunRecord& record, int depth, int clicks) {
 
 std::vector<std::string> TurnLines(const std::string& record) {
     std::vector<std::string> turns;
-    for (const std::string& line : LinesOf(record)) {
+    for (const std::string& line : RecordLines(record)) {
         if (line.starts_with("turn ") || line.starts_with("left out ")) {
             turns.push_back(line.substr(0, line.find(" at ")));
         }
