@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,28 +110,6 @@ protected:
 
     bool WaitForGameLog(const std::function<bool(const GameLog&)>& condition, Milliseconds timeout) {
         return WaitUntil([&] { return condition(ReadGameLog()); }, timeout);
-    }
-
-    // The four clicks of each of these moves, in corner order, at the game
-    // window's place origin.
-    static void ExpectClicksOf(const std::vector<std::wstring>& moves,
-                               const std::vector<GameClick>& clicks,
-                               std::size_t firstClick,
-                               Point origin) {
-        for (std::size_t i = 0; i < moves.size(); ++i) {
-            int left, top, right, bottom;
-            std::wistringstream(moves[i]) >> left >> top >> right >> bottom;
-            const std::pair<int, int> corners[] = {
-                {left, top}, {right, top}, {left, bottom}, {right, bottom}};
-            for (std::size_t k = 0; k < 4; ++k) {
-                const std::size_t index = firstClick + 4 * i + k;
-                ASSERT_LT(index, clicks.size());
-                const auto [column, row] = corners[k];
-                EXPECT_EQ(clicks[index].screen, CellPoint(origin, column, row)) << "click " << index;
-                EXPECT_EQ(clicks[index].column, column) << "click " << index;
-                EXPECT_EQ(clicks[index].row, row) << "click " << index;
-            }
-        }
     }
 
     POINT gamePlace_{};

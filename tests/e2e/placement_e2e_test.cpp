@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,13 +69,7 @@ protected:
         }
         EXPECT_EQ(gameMoves, moves);
         ASSERT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
-        for (std::size_t i = 0; i < log.clicks.size(); ++i) {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            std::wistringstream(moves[i / 4]) >> left >> top >> right >> bottom;
-            const int column = i % 2 == 0 ? left : right;
-            const int row = i % 4 < 2 ? top : bottom;
-            EXPECT_EQ(log.clicks[i].screen, CellPoint(origin, column, row)) << "click " << i;
-        }
+        ExpectClicksOf(moves, log.clicks, 0, origin);
     }
 };
 

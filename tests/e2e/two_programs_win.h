@@ -12,8 +12,10 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/support/desktop_driver_win.h"
@@ -163,6 +165,28 @@ protected:
         }
         EXPECT_TRUE(ended) << "cornerbot did not end";
         EXPECT_EQ(cornerbot_->WaitForExit(timeout), std::optional<DWORD>(0));
+    }
+
+    // The four clicks of each of these moves, in corner order, at the game
+    // window's place origin.
+    static void ExpectClicksOf(const std::vector<std::wstring>& moves,
+                               const std::vector<GameClick>& clicks,
+                               std::size_t firstClick,
+                               Point origin) {
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            int left, top, right, bottom;
+            std::wistringstream(moves[i]) >> left >> top >> right >> bottom;
+            const std::pair<int, int> corners[] = {
+                {left, top}, {right, top}, {left, bottom}, {right, bottom}};
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::size_t index = firstClick + 4 * i + k;
+                ASSERT_LT(index, clicks.size());
+                const auto [column, row] = corners[k];
+                EXPECT_EQ(clicks[index].screen, CellPoint(origin, column, row)) << "click " << index;
+                EXPECT_EQ(clicks[index].column, column) << "click " << index;
+                EXPECT_EQ(clicks[index].row, row) << "click " << index;
+            }
+        }
     }
 
     std::filesystem::path folder_;
