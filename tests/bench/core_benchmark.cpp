@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "search/rect_search.h"
+#include "tests/practice_game/test_boards.h"
+#include "tests/support/boards.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/tiles.h"
@@ -284,18 +286,6 @@ std::optional<TRect> PlainWalk(const TBoard& board) {
     return std::nullopt;
 }
 
-// A board of kinds written one digit a cell, row 1 first.
-TBoard BoardOfDigits(const std::array<const char*, BoardSize>& rows) {
-    TBoard board{};
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            CellAt(board, column, row) =
-                static_cast<TTileKind>(rows[CellIndex(row)][CellIndex(column)] - '0');
-        }
-    }
-    return board;
-}
-
 enum class SearchBoard { OwnKinds, FourKindsNoMove, Dealt };
 
 TBoard BoardOf(SearchBoard which) {
@@ -313,20 +303,13 @@ TBoard BoardOf(SearchBoard which) {
         case SearchBoard::FourKindsNoMove:
             // The game's four kinds with no move: the board on which the
             // program says "找不到！".
-            board = BoardOfDigits({"2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-                                   "4334214132", "3241323123", "2214431324", "3411141324", "1441312414"});
+            board = testing::BoardOf(testing::NoRectangle);
             break;
-        case SearchBoard::Dealt: {
+        case SearchBoard::Dealt:
             // The practice game's first board from a seed: one with a move,
             // as the boards of most turns are.
-            const practice::Game game(2024, std::nullopt, std::nullopt);
-            for (int row = 1; row <= BoardSize; ++row) {
-                for (int column = 1; column <= BoardSize; ++column) {
-                    CellAt(board, column, row) = game.TileAt({column, row}).Kind;
-                }
-            }
+            board = practice::KindsOf(practice::Game(2024, std::nullopt, std::nullopt));
             break;
-        }
     }
     return board;
 }

@@ -18,13 +18,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "record/bitmap_file.h"
 #include "record/replay.h"
+#include "tests/e2e/two_programs_win.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/expected.h"
 #include "tests/support/game_log.h"
@@ -37,20 +37,6 @@
 
 namespace cornerbot::test {
 namespace {
-
-const std::wstring CornerbotProgram = WindowsPathOf(CORNERBOT_EXE);
-const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
-constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
-constexpr wchar_t NoGameMessage[] = L"没有找到Flash，请启动";
-constexpr wchar_t NoRectangleMessage[] = L"找不到！";
-constexpr wchar_t CoveredMessage[] = L"Flash窗口被遮挡，已停止";
-constexpr wchar_t MouseMovedMessage[] = L"鼠标被移动，已停止";
-constexpr wchar_t NoAnswerMessage[] = L"Flash没有响应，已停止";
-
-// cornerbot's main window at its stored place, and the game's window below
-// the screen's top.
-constexpr RECT MainWindowPlace{211, 125, 211 + 701, 125 + 411};
-constexpr int GameTop = 60;
 
 // A board of the four kinds on which no four equal cells are the corners of a
 // rectangle of any near-square size.
@@ -89,52 +75,25 @@ private:
     int clicks_ = 0;
 };
 
-class EndToEndTest : public testing::Test {
+class EndToEndTest : public TwoProgramsTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(FindWindowW(nullptr, GameTitle), nullptr) << "a game window is already open";
         gamePlace_ = AtRightEdge(practice::WindowWidth, GameTop);
         mainWindowLeft_ = std::min<int>(MainWindowPlace.left,
                                         gamePlace_.x - (MainWindowPlace.right - MainWindowPlace.left));
         if (mainWindowLeft_ < WorkArea().left) {
             GTEST_SKIP() << "the screen is too narrow for cornerbot's main window and the game side by side";
         }
-        const auto name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::filesystem::temp_directory_path() / (std::string("cornerbot-e2e-") + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        gameLog_ = (folder_ / "game.log").wstring();
-    }
-    void TearDown() override {
-        // A box left open means cornerbot stopped for a reason the test did
-        // not expect: say which.
-        if (cornerbot_) {
-            if (const auto box = WaitForMessageBox(cornerbot_->Id(), 0ms)) {
-                ADD_FAILURE() << "cornerbot shows: " << WideToUtf8(box->text);
-            }
-        }
-        game_.reset();
-        cornerbot_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        TwoProgramsTest::SetUp();
     }
 
-    // Starts the game at gamePlace_ with the extra options, logging to gameLog_.
-    void StartGame(const std::wstring& options) {
-        const std::wstring place = std::to_wstring(gamePlace_.x) + L"," + std::to_wstring(gamePlace_.y);
-        game_ = std::make_unique<Process>(GameProgram,
-                                          L"--pos " + place + L" --log \"" + gameLog_ + L"\" " + options);
-        ASSERT_TRUE(game_->Started()) << "cannot start the practice game";
-        ASSERT_TRUE(
-            WaitUntil([&] { return (gameWindow_ = FindWindowW(nullptr, GameTitle)) != nullptr; }, 30s))
-            << "the game window did not appear";
-    }
+    // Starts the game at gamePlace_ with the extra options.
+    void StartGame(const std::wstring& options) { TwoProgramsTest::StartGame(gamePlace_, options); }
 
+    // Starts cornerbot and, on a screen too narrow for its main window at
+    // its stored place beside the game, moves the window left.
     void StartCornerbot(const std::wstring& arguments = L"") {
-        cornerbot_ = std::make_unique<Process>(CornerbotProgram, arguments);
-        ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot";
-        mainWindow_ = WaitForVisibleWindow(cornerbot_->Id(), L"TForm1", L"Form1", 30s);
-        ASSERT_NE(mainWindow_, nullptr) << "cornerbot's main window did not appear";
+        TwoProgramsTest::StartCornerbot(arguments);
         if (mainWindowLeft_ != MainWindowPlace.left) {
             SetWindowPos(mainWindow_, nullptr, mainWindowLeft_, MainWindowPlace.top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -147,97 +106,14 @@ protected:
                 5s))
                 << "cornerbot's main window did not move";
         }
-        goButton_ = FindWindowExW(mainWindow_, nullptr, L"Button", L"Go");
-        memo_ = FindWindowExW(mainWindow_, nullptr, L"Edit", nullptr);
-        ASSERT_NE(goButton_, nullptr);
-        ASSERT_NE(memo_, nullptr);
     }
-
-    // A posted click: a sent one would wait for the whole run.
-    void PressGo() { PostMessageW(goButton_, BM_CLICK, 0, 0); }
-
-    // The memo is never empty ("Memo1" at least): an empty text means that
-    // cornerbot, inside a pause, did not answer in time.
-    std::vector<std::wstring> MemoLines() {
-        std::wstring text;
-        EXPECT_TRUE(WaitUntil([&] { return !(text = TextOf(memo_, 3s)).empty(); }, 20s));
-        return LinesOf(text);
-    }
-
-    GameLog ReadGameLog() const { return ParseGameLog(ReadLines(gameLog_)); }
 
     bool WaitForGameLog(const std::function<bool(const GameLog&)>& condition, Milliseconds timeout) {
         return WaitUntil([&] { return condition(ReadGameLog()); }, timeout);
     }
 
-    Point GameOrigin() const {
-        RECT rect{};
-        GetWindowRect(gameWindow_, &rect);
-        return {rect.left, rect.top};
-    }
-
-    // Closes cornerbot's main window and expects the process to end with 0,
-    // with no message box on the way. A run still under way finishes first,
-    // so every message it has left to show comes before the exit: what the
-    // run does after the test's last look at it is seen here.
-    void CloseCornerbot(Milliseconds timeout = 20s) {
-        PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
-        std::optional<MessageBoxSeen> box;
-        const bool ended = WaitUntil(
-            [&] {
-                box = WaitForMessageBox(cornerbot_->Id(), 0ms);
-                return box || cornerbot_->WaitForExit(0ms);
-            },
-            timeout);
-        if (box) {
-            ADD_FAILURE() << "unexpected message: " << WideToUtf8(box->text);
-            PressOk(*box);
-        }
-        EXPECT_TRUE(ended) << "cornerbot did not end";
-        EXPECT_EQ(cornerbot_->WaitForExit(timeout), std::optional<DWORD>(0));
-    }
-
-    void ExpectMessage(const wchar_t* text, Milliseconds timeout = 30s) {
-        const auto box = WaitForMessageBox(cornerbot_->Id(), timeout);
-        ASSERT_TRUE(box.has_value()) << "no message box";
-        EXPECT_EQ(box->caption, L"cornerbot");
-        EXPECT_EQ(box->text, text);
-        PressOk(*box);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));
-    }
-
-    // The four clicks of each of these moves, in corner order, at the game
-    // window's place origin.
-    static void ExpectClicksOf(const std::vector<std::wstring>& moves,
-                               const std::vector<GameClick>& clicks,
-                               std::size_t firstClick,
-                               Point origin) {
-        for (std::size_t i = 0; i < moves.size(); ++i) {
-            int left, top, right, bottom;
-            std::wistringstream(moves[i]) >> left >> top >> right >> bottom;
-            const std::pair<int, int> corners[] = {
-                {left, top}, {right, top}, {left, bottom}, {right, bottom}};
-            for (std::size_t k = 0; k < 4; ++k) {
-                const std::size_t index = firstClick + 4 * i + k;
-                ASSERT_LT(index, clicks.size());
-                const auto [column, row] = corners[k];
-                EXPECT_EQ(clicks[index].screen, CellPoint(origin, column, row)) << "click " << index;
-                EXPECT_EQ(clicks[index].column, column) << "click " << index;
-                EXPECT_EQ(clicks[index].row, row) << "click " << index;
-            }
-        }
-    }
-
     POINT gamePlace_{};
     int mainWindowLeft_ = 0;
-    std::filesystem::path folder_;
-    std::wstring gameLog_;
-    std::unique_ptr<Process> game_;
-    std::unique_ptr<Process> cornerbot_;
-    HWND gameWindow_ = nullptr;
-    HWND mainWindow_ = nullptr;
-    HWND goButton_ = nullptr;
-    HWND memo_ = nullptr;
 };
 
 // The record of a run, as a player finds it and sends it.
@@ -327,7 +203,7 @@ TEST_F(EndToEndTest, RecordAtAPathOfSpacesAndChineseSaysWhyPlayStopped) {
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     PressGo();
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     EXPECT_EQ(WaitForEndLine(record), "run 1 ended: game missing");
     EXPECT_NE(ReadWholeFile(record).value_or("").find("\r\ncapture file none\r\n"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(capture), captured);
@@ -547,7 +423,7 @@ TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {
 TEST_F(EndToEndTest, NoGameWindow) {
     StartCornerbot();
     PressGo();
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     EXPECT_EQ(MemoLines(), std::vector<std::wstring>{L"Memo1"});
     CloseCornerbot();
 }
@@ -558,7 +434,7 @@ TEST_F(EndToEndTest, BoardWithoutRectangle) {
     StartGame(L"--board \"" + board.wstring() + L"\"");
     StartCornerbot();
     PressGo();
-    ExpectMessage(NoRectangleMessage);
+    ExpectMessage(NoMoveMessage);
     EXPECT_EQ(MemoLines(), std::vector<std::wstring>{L"Memo1"});
     // With no move found in this run there is nothing to play: the run ends.
     CloseCornerbot();
@@ -597,7 +473,7 @@ TEST_F(EndToEndTest, GameClosedDuringARun) {
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     EXPECT_EQ(MemoLines().size(), 2u);
     CloseCornerbot();
 }
@@ -631,8 +507,8 @@ TEST_F(EndToEndTest, GoDuringARunNestsASecondRun) {
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 3; }, 30s));
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
-    ExpectMessage(NoGameMessage);
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
+    ExpectMessage(GameMissingMessage);
     CloseCornerbot();
 }
 
@@ -752,7 +628,7 @@ TEST_F(EndToEndTest, LogLineShowsDuringTheMovesPauses) {
     EXPECT_EQ(SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result), 0)
         << "read during the pause";
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
-    ExpectMessage(NoGameMessage);
+    ExpectMessage(GameMissingMessage);
     CloseCornerbot();
 }
 

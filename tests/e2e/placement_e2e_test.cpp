@@ -7,16 +7,14 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <iostream>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/two_programs_win.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/game_log.h"
+#include "tests/support/named_case.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
 #include "vision/board.h"
@@ -25,68 +23,14 @@
 namespace cornerbot::test {
 namespace {
 
-const std::wstring CornerbotProgram = WindowsPathOf(CORNERBOT_EXE);
-const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
-constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
-
-void Say(const std::string& what) {
-    std::cout << "[placement_e2e] " << what << std::endl;
-}
+using cornerbot::testing::operator<<;
 
 bool Overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-class PlacementTest : public testing::Test {
+class PlacementTest : public TwoProgramsTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(FindWindowW(nullptr, GameTitle), nullptr) << "a game window is already open";
-        const auto name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::filesystem::temp_directory_path() / "cornerbot-placement";
-        folder_ /= std::filesystem::path(name).filename();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        gameLog_ = (folder_ / "game.log").wstring();
-    }
-    void TearDown() override {
-        if (cornerbot_) {
-            if (const auto box = WaitForMessageBox(cornerbot_->Id(), 0ms)) {
-                ADD_FAILURE() << "cornerbot shows: " << WideToUtf8(box->text);
-            }
-        }
-        game_.reset();
-        cornerbot_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    void StartGame(POINT place, const std::wstring& options) {
-        const std::wstring at = std::to_wstring(place.x) + L"," + std::to_wstring(place.y);
-        game_ = std::make_unique<Process>(GameProgram,
-                                          L"--pos " + at + L" --log \"" + gameLog_ + L"\" " + options);
-        ASSERT_TRUE(game_->Started()) << "cannot start the practice game";
-        Say("waiting for the game window at " + WideToUtf8(at));
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                gameWindow_ = FindWindowW(nullptr, GameTitle);
-                return gameWindow_ != nullptr && GameRect().left == place.x && GameRect().top == place.y;
-            },
-            30s))
-            << "the game window did not appear at its place";
-    }
-
-    void StartCornerbot() {
-        cornerbot_ = std::make_unique<Process>(CornerbotProgram, L"");
-        ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot";
-        Say("waiting for cornerbot's main window");
-        mainWindow_ = WaitForVisibleWindow(cornerbot_->Id(), L"TForm1", L"Form1", 30s);
-        ASSERT_NE(mainWindow_, nullptr) << "cornerbot's main window did not appear";
-        goButton_ = FindWindowExW(mainWindow_, nullptr, L"Button", L"Go");
-        memo_ = FindWindowExW(mainWindow_, nullptr, L"Edit", nullptr);
-        ASSERT_NE(goButton_, nullptr);
-        ASSERT_NE(memo_, nullptr);
-    }
-
     // As a user presses it: the mouse on the button, pressed and released.
     void ClickGo() {
         RECT button{};
@@ -98,20 +42,11 @@ protected:
         mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
         mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     }
-    void PostGo() { PostMessageW(goButton_, BM_CLICK, 0, 0); }
-
-    RECT GameRect() const {
-        RECT rect{};
-        GetWindowRect(gameWindow_, &rect);
-        return rect;
-    }
-
-    GameLog ReadGameLog() const { return ParseGameLog(ReadLines(gameLog_)); }
 
     // Waits for the game's end, and expects the moves cornerbot logged to be
     // the game's, each clicked on its four corners where the game lay.
     void ExpectGamePlayedToItsEnd() {
-        const Point origin{GameRect().left, GameRect().top};
+        const Point origin = GameOrigin();
         Say("waiting for the game's end");
         std::optional<MessageBoxSeen> box;
         ASSERT_TRUE(WaitUntil(
@@ -124,9 +59,7 @@ protected:
             PressOk(*box);
             FAIL() << "cornerbot stopped with " << WideToUtf8(box->text);
         }
-        std::wstring text;
-        ASSERT_TRUE(WaitUntil([&] { return !(text = TextOf(memo_, 3s)).empty(); }, 20s));
-        std::vector<std::wstring> moves = LinesOf(text);
+        std::vector<std::wstring> moves = MemoLines();
         ASSERT_FALSE(moves.empty());
         moves.erase(moves.begin());
         const GameLog log = ReadGameLog();
@@ -136,29 +69,8 @@ protected:
         }
         EXPECT_EQ(gameMoves, moves);
         ASSERT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
-        for (std::size_t i = 0; i < log.clicks.size(); ++i) {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            std::wistringstream(moves[i / 4]) >> left >> top >> right >> bottom;
-            const int column = i % 2 == 0 ? left : right;
-            const int row = i % 4 < 2 ? top : bottom;
-            EXPECT_EQ(log.clicks[i].screen, CellPoint(origin, column, row)) << "click " << i;
-        }
+        ExpectClicksOf(moves, log.clicks, 0, origin);
     }
-
-    void CloseCornerbot() {
-        PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
-        Say("waiting for cornerbot to exit");
-        EXPECT_EQ(cornerbot_->WaitForExit(30s), std::optional<DWORD>(0));
-    }
-
-    std::filesystem::path folder_;
-    std::wstring gameLog_;
-    std::unique_ptr<Process> game_;
-    std::unique_ptr<Process> cornerbot_;
-    HWND gameWindow_ = nullptr;
-    HWND mainWindow_ = nullptr;
-    HWND goButton_ = nullptr;
-    HWND memo_ = nullptr;
 };
 
 enum class Order { GameFirst, CornerbotFirst };
@@ -170,10 +82,6 @@ struct PlaceCase {
     Order order;
     bool clickGo;  // with the mouse; else posted
 };
-
-void PrintTo(const PlaceCase& place, std::ostream* out) {
-    *out << place.name;
-}
 
 // The practice game is 320 × 392; cornerbot's main window opens at (211, 125).
 const PlaceCase PlaceCases[] = {
@@ -219,7 +127,7 @@ const PlaceCase PlaceCases[] = {
      Order::CornerbotFirst, false},
 };
 
-class GamePlacementTest : public PlacementTest, public testing::WithParamInterface<PlaceCase> {};
+class GamePlacementTest : public PlacementTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(GamePlacementTest, PlaysTheGameToItsEnd) {
     const PlaceCase& place = GetParam();
@@ -234,7 +142,7 @@ TEST_P(GamePlacementTest, PlaysTheGameToItsEnd) {
     if (place.clickGo) {
         ClickGo();
     } else {
-        PostGo();
+        PressGo();
     }
     ExpectGamePlayedToItsEnd();
     CloseCornerbot();
@@ -242,10 +150,8 @@ TEST_P(GamePlacementTest, PlaysTheGameToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Placement,
                          GamePlacementTest,
-                         testing::ValuesIn(PlaceCases),
-                         [](const testing::TestParamInfo<PlaceCase>& caseInfo) {
-                             return std::string(caseInfo.param.name);
-                         });
+                         ::testing::ValuesIn(PlaceCases),
+                         cornerbot::testing::CaseName);
 
 // The second copy's box opens clear of the game, so the first copy's checks
 // find nothing over it and play on to the game's end.
@@ -255,7 +161,7 @@ TEST_F(PlacementTest, SecondCopysBoxLeavesTheGameAtTheCentreUncovered) {
                (work.top + work.bottom - practice::WindowHeight) / 2},
               L"--seed 17 --moves 4");
     StartCornerbot();
-    PostGo();
+    PressGo();
     Say("waiting for the game's first move");
     ASSERT_TRUE(WaitUntil([&] { return ReadGameLog().moves.size() == 1; }, 30s));
     {

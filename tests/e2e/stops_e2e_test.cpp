@@ -7,16 +7,15 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <iostream>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/two_programs_win.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/game_log.h"
+#include "tests/support/named_case.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
 #include "vision/board.h"
@@ -25,17 +24,7 @@
 namespace cornerbot::test {
 namespace {
 
-const std::wstring CornerbotProgram = WindowsPathOf(CORNERBOT_EXE);
-const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
-constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
-constexpr wchar_t NoRectangleMessage[] = L"找不到！";
-constexpr wchar_t UnchangedMessage[] = L"棋盘没有变化，已停止";
-constexpr wchar_t OffScreenMessage[] = L"Flash窗口不在屏幕内，已停止";
-
-// Below the screen's top, and right of cornerbot's main window at its stored
-// place (211, 125, 701 × 411), whose right edge is at 912.
-constexpr int GameTop = 60;
-constexpr int MainWindowRight = 211 + 701;
+using cornerbot::testing::operator<<;
 
 // A turn's two moves without effect, their pauses and the turn after them.
 constexpr Milliseconds StopAfterReplays = 20s;
@@ -58,95 +47,31 @@ bool OnACornerOf(const std::wstring& move, const GameClick& click, Point origin)
     return false;
 }
 
-void Say(const std::string& what) {
-    std::cout << "[stops_e2e] " << what << std::endl;
-}
-
 // The right edge of the rightmost monitor: a point there lies on none.
 int ScreenRight() {
     return GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
 }
 
-class StopsEndToEndTest : public testing::Test {
+class StopsEndToEndTest : public TwoProgramsTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(FindWindowW(nullptr, GameTitle), nullptr) << "a game window is already open";
-        if (AtRightEdge(practice::WindowWidth, GameTop).x < MainWindowRight) {
+        if (AtRightEdge(practice::WindowWidth, GameTop).x < MainWindowPlace.right) {
             GTEST_SKIP() << "the screen is too narrow for cornerbot's main window and the game side by side";
         }
-        const auto name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::filesystem::temp_directory_path() / (std::string("cornerbot-stops-") + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        gameLog_ = (folder_ / "game.log").wstring();
-    }
-    void TearDown() override {
-        if (cornerbot_) {
-            if (const auto box = WaitForMessageBox(cornerbot_->Id(), 0ms)) {
-                ADD_FAILURE() << "cornerbot shows: " << WideToUtf8(box->text);
-            }
-        }
-        game_.reset();
-        cornerbot_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    // Starts the game with its outer top-left corner at place.
-    void StartGame(POINT place, const std::wstring& options) {
-        const std::wstring at = std::to_wstring(place.x) + L"," + std::to_wstring(place.y);
-        game_ = std::make_unique<Process>(GameProgram,
-                                          L"--pos " + at + L" --log \"" + gameLog_ + L"\" " + options);
-        ASSERT_TRUE(game_->Started()) << "cannot start the practice game";
-        Say("waiting for the game window");
-        ASSERT_TRUE(
-            WaitUntil([&] { return (gameWindow_ = FindWindowW(nullptr, GameTitle)) != nullptr; }, 30s))
-            << "the game window did not appear";
-        Say("waiting for the game window at its place");
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                return GameOrigin() == Point{place.x, place.y};
-            },
-            5s))
-            << "the game window is not where it was placed";
+        TwoProgramsTest::SetUp();
     }
 
     void StartGameAtRightEdge(const std::wstring& options) {
         StartGame(AtRightEdge(practice::WindowWidth, GameTop), options);
     }
 
-    void StartCornerbot() {
-        cornerbot_ = std::make_unique<Process>(CornerbotProgram, L"");
-        ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot";
-        Say("waiting for cornerbot's main window");
-        mainWindow_ = WaitForVisibleWindow(cornerbot_->Id(), L"TForm1", L"Form1", 30s);
-        ASSERT_NE(mainWindow_, nullptr) << "cornerbot's main window did not appear";
-        goButton_ = FindWindowExW(mainWindow_, nullptr, L"Button", L"Go");
-        memo_ = FindWindowExW(mainWindow_, nullptr, L"Edit", nullptr);
-        ASSERT_NE(goButton_, nullptr);
-        ASSERT_NE(memo_, nullptr);
-    }
-
-    void PressGo() { PostMessageW(goButton_, BM_CLICK, 0, 0); }
-
     // The moves cornerbot logged, without the memo's first line "Memo1".
     std::vector<std::wstring> LoggedMoves() {
-        std::wstring text;
-        Say("waiting for cornerbot's memo");
-        EXPECT_TRUE(WaitUntil([&] { return !(text = TextOf(memo_, 3s)).empty(); }, 20s));
-        std::vector<std::wstring> lines = LinesOf(text);
+        std::vector<std::wstring> lines = MemoLines();
         if (!lines.empty()) {
             lines.erase(lines.begin());
         }
         return lines;
-    }
-
-    GameLog ReadGameLog() const { return ParseGameLog(ReadLines(gameLog_)); }
-
-    Point GameOrigin() const {
-        RECT rect{};
-        GetWindowRect(gameWindow_, &rect);
-        return {rect.left, rect.top};
     }
 
     // The next message box's text, once it is open; empty when none opened.
@@ -163,23 +88,6 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));
         return box->text;
     }
-
-    // Closes cornerbot's main window and expects the process to end with 0:
-    // once it has, no click of its can reach the game.
-    void CloseCornerbot(Milliseconds timeout = 30s) {
-        PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
-        Say("waiting for cornerbot to exit");
-        EXPECT_EQ(cornerbot_->WaitForExit(timeout), std::optional<DWORD>(0));
-    }
-
-    std::filesystem::path folder_;
-    std::wstring gameLog_;
-    std::unique_ptr<Process> game_;
-    std::unique_ptr<Process> cornerbot_;
-    HWND gameWindow_ = nullptr;
-    HWND mainWindow_ = nullptr;
-    HWND goButton_ = nullptr;
-    HWND memo_ = nullptr;
 };
 
 struct UnchangedCase {
@@ -192,16 +100,12 @@ struct UnchangedCase {
     bool noRectangle;
 };
 
-void PrintTo(const UnchangedCase& unchanged, std::ostream* out) {
-    *out << unchanged.name;
-}
-
 const UnchangedCase UnchangedCases[] = {
     {"BoardWithoutRectangle", RunsOutOfRectangles, std::nullopt, true},
     {"GameThatStopsPainting", L"--seed 17 --stop-painting-after 2", 2, false},
 };
 
-class BoardUnchangedTest : public StopsEndToEndTest, public testing::WithParamInterface<UnchangedCase> {};
+class BoardUnchangedTest : public StopsEndToEndTest, public ::testing::WithParamInterface<UnchangedCase> {};
 
 // The moves played on a board that stays as it was are the same move, at
 // most two of them, each clicked on its corners; after the stop no click
@@ -213,7 +117,7 @@ TEST_P(BoardUnchangedTest, StopsAfterTwoMovesWithoutEffect) {
     const Point origin = GameOrigin();
     PressGo();
     std::wstring message;
-    for (int noRectangleBoxes = 0; (message = NextMessage()) == NoRectangleMessage; ++noRectangleBoxes) {
+    for (int noRectangleBoxes = 0; (message = NextMessage()) == NoMoveMessage; ++noRectangleBoxes) {
         ASSERT_TRUE(unchanged.noRectangle) << "找不到！ on a board with rectangles";
         ASSERT_LT(noRectangleBoxes, 2) << "找不到！ a third time";
     }
@@ -238,10 +142,8 @@ TEST_P(BoardUnchangedTest, StopsAfterTwoMovesWithoutEffect) {
 
 INSTANTIATE_TEST_SUITE_P(Stops,
                          BoardUnchangedTest,
-                         testing::ValuesIn(UnchangedCases),
-                         [](const testing::TestParamInfo<UnchangedCase>& caseInfo) {
-                             return std::string(caseInfo.param.name);
-                         });
+                         ::testing::ValuesIn(UnchangedCases),
+                         cornerbot::testing::CaseName);
 
 // Once the user has asked to close, the boxes close by themselves and the
 // replays stop as they would with a box pressed: the program ends on its own.
@@ -253,7 +155,7 @@ TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
     Say("waiting for 找不到！");
     const auto box = WaitForMessageBox(cornerbot_->Id(), 60s);
     ASSERT_TRUE(box.has_value()) << "no message box";
-    ASSERT_EQ(box->text, NoRectangleMessage);
+    ASSERT_EQ(box->text, NoMoveMessage);
     PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
     Say("waiting for the box to close by itself");
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "search/rect_search.h"
+#include "tests/practice_game/test_boards.h"
 #include "tools/practice_game/game.h"
 #include "vision/board.h"
 
@@ -44,16 +45,6 @@ const SeedCase SeedCases[] = {
     {2026, 100, "tools/demo.sh, up to its largest MOVES"},
     {17, std::nullopt, "stops_e2e_test: off the screen, painting stopped"},
 };
-
-TBoard KindsOf(const Game& game) {
-    TBoard kinds{};
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            CellAt(kinds, column, row) = game.TileAt({column, row}).Kind;
-        }
-    }
-    return kinds;
-}
 
 // The four corners in the order cornerbot clicks them.
 ClickOutcome PlayCorners(Game& game, const TRect& move) {

@@ -8,9 +8,13 @@
 #include <ostream>
 
 #include "play/capture_area.h"
+#include "tests/support/named_case.h"
 
 namespace cornerbot {
 namespace {
+
+using testing::CaseName;
+using testing::operator<<;
 
 struct AreaCase {
     const char* name;
@@ -28,10 +32,6 @@ void PrintTo(const TRect& rect, std::ostream* out) {
 }
 
 namespace {
-
-void PrintTo(const AreaCase& area, std::ostream* out) {
-    *out << area.name;
-}
 
 constexpr TRect Screen{0, 0, 1600, 1000};
 // A monitor left of the main one and one above it, whose top lies higher.
@@ -72,7 +72,7 @@ const AreaCase AreaCases[] = {
      TRect{0, 0, 320, 392}},
 };
 
-class CaptureAreaTest : public testing::TestWithParam<AreaCase> {};
+class CaptureAreaTest : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(CaptureAreaTest, IsThePartInsideTheWindowAndTheCapture) {
     const AreaCase& area = GetParam();
@@ -80,12 +80,7 @@ TEST_P(CaptureAreaTest, IsThePartInsideTheWindowAndTheCapture) {
               area.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies,
-                         CaptureAreaTest,
-                         testing::ValuesIn(AreaCases),
-                         [](const testing::TestParamInfo<AreaCase>& caseInfo) {
-                             return std::string(caseInfo.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Copies, CaptureAreaTest, ::testing::ValuesIn(AreaCases), CaseName);
 
 }  // namespace
 }  // namespace cornerbot

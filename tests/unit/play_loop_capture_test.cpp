@@ -10,6 +10,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 struct CoveredCase {
     const char* name;
@@ -19,10 +20,6 @@ struct CoveredCase {
     RunEndKind end;
     std::optional<Cell> cell;
 };
-
-void PrintTo(const CoveredCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithParamInterface<CoveredCase> {};
 
@@ -87,59 +84,52 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{215, 297}, testing::CoverHandle, std::nullopt}}));
 }
 
+struct SecondCaptureCase {
+    const char* name;
+    std::function<void(ScriptedPlatform&)> change;  // at the second capture
+    Lines messages;
+    RunEnd end;
+    // The board the run holds at its end, where the case says it.
+    std::optional<TBoard> board = std::nullopt;
+};
+
+class PlayLoopSecondCaptureTest : public PlayLoopTest,
+                                  public ::testing::WithParamInterface<SecondCaptureCase> {};
+
 // Mended: a capture that fails ends the run and says whether the game has
 // gone or is there but could not be captured; one that draws nothing reads
 // as no board: the last board is never played again.
-TEST_F(PlayLoopTest, MendedCaptureThatFailsEndsRunSayingWhy) {
-    struct Case {
-        const char* name;
-        bool gameGoes;
-        std::string_view message;
-        RunEndKind end;
-    };
-    const Case cases[] = {
-        {"game gone during the capture", true, GameMissingText, RunEndKind::GameMissing},
-        {"game there but not captured", false, NotCapturedText, RunEndKind::CaptureFailed},
-    };
-    for (const Case& c : cases) {
-        ScriptedPlatform world;
-        world.game = GameWindow{Handle, Home, Block46};
-        world.At(Moment::Capture, 2, [&world, &c] {
-            if (c.gameGoes) {
-                world.game.reset();
-            } else {
-                world.game->captureFails = true;
-            }
-        });
-        PlayLoop playLoop(world, world);
-        const std::optional<RunEnd> end = playLoop.Play();
-        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(4))) << c.name;
-        EXPECT_EQ(world.messages, Lines{Message(c.message)}) << c.name;
-        ASSERT_TRUE(end) << c.name;
-        EXPECT_EQ(end->Kind(), c.end) << c.name;
+TEST_P(PlayLoopSecondCaptureTest, EndsTheRunWithoutPlayingTheLastBoardAgain) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::Capture, 2, [this] { GetParam().change(platform); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
+    EXPECT_EQ(platform.messages, GetParam().messages);
+    EXPECT_EQ(ends, std::vector<RunEnd>{GetParam().end});
+    if (GetParam().board) {
+        EXPECT_EQ(loop.Board(), *GetParam().board);
     }
 }
 
-TEST_F(PlayLoopTest, MendedCaptureThatDrawsNothingAfterGoodOneEndsRunSilently) {
-    ShowGame(Home, Block46);
-    platform.At(Moment::MessagePoint, 2, [this] { platform.game->drawsNothing = true; });
-    Go();
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
-    EXPECT_EQ(platform.messages, Lines{});
-    EXPECT_EQ(loop.Board(), TBoard{});
-    ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
-    EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{1, 1}, Grey}}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Captures,
+    PlayLoopSecondCaptureTest,
+    ::testing::Values(SecondCaptureCase{"GameGoneDuringTheCapture",
+                                        [](ScriptedPlatform& p) { p.game.reset(); },
+                                        Lines{Message(GameMissingText)}, RunEnd{ended::GameMissing{}}},
+                      SecondCaptureCase{"GameThereButNotCaptured",
+                                        [](ScriptedPlatform& p) { p.game->captureFails = true; },
+                                        Lines{Message(NotCapturedText)}, RunEnd{ended::CaptureFailed{}}},
+                      SecondCaptureCase{"DrawsNothingAfterAGoodOne",
+                                        [](ScriptedPlatform& p) { p.game->drawsNothing = true; }, Lines{},
+                                        RunEnd{ended::BoardNotFull{{1, 1}, Grey}}, TBoard{}}),
+    CaseName);
 
 struct OffScreenCase {
     const char* name;
     TRect rect;
     std::optional<Cell> firstCellOff;  // none: every cell is on the screen, and the game plays
 };
-
-void PrintTo(const OffScreenCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopOffScreenTest : public PlayLoopTest, public ::testing::WithParamInterface<OffScreenCase> {};
 
@@ -246,27 +236,36 @@ TEST_F(PlayLoopTest, TurnThatReadNothingBreaksTheMovesWithoutEffect) {
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::CaptureFailed, RunEndKind::BoardUnchanged}));
 }
 
+struct PlayedAgainCase {
+    const char* name;
+    bool closing;
+    Lines messages;
+};
+
+class PlayLoopPlayedAgainTest : public PlayLoopTest, public ::testing::WithParamInterface<PlayedAgainCase> {};
+
 // A board with no move after a move that worked: "找不到！" and the last move
 // again, which changes nothing; at the second such turn play stops, in place
 // of its "找不到！". With a close asked for, no box shows and the run ends
 // all the same.
-TEST_F(PlayLoopTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
-    for (const bool closing : {false, true}) {
-        ScriptedPlatform world;
-        world.game = GameWindow{Handle, Home, Block46};
-        world.closeRequested = closing;
-        world.At(Moment::MessagePoint, 2, [&] { world.game->board = NoRectangle; });
-        PlayLoop playLoop(world, world);
-        const std::optional<RunEnd> end = playLoop.Play();
-        ASSERT_TRUE(end);
-        EXPECT_EQ(end->Kind(), RunEndKind::BoardUnchanged) << "closing " << closing;
-        EXPECT_TRUE(SameClicks(world.clicks, MovesAtHome(12))) << "closing " << closing;
-        const Lines expected =
-            closing ? Lines{} : Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)};
-        EXPECT_EQ(world.messages, expected) << "closing " << closing;
-        EXPECT_FALSE(playLoop.Running());
-    }
+TEST_P(PlayLoopPlayedAgainTest, LastMovePlayedAgainWithoutEffectStopsPlay) {
+    ShowGame(Home, Block46);
+    platform.closeRequested = GetParam().closing;
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    Go();
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardUnchanged});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, GetParam().messages);
+    EXPECT_FALSE(loop.Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves,
+                         PlayLoopPlayedAgainTest,
+                         ::testing::Values(PlayedAgainCase{"BoxesShown", false,
+                                                           Lines{Message(NoMoveText), Message(NoMoveText),
+                                                                 Message(UnchangedText)}},
+                                           PlayedAgainCase{"CloseAskedFor", true, Lines{}}),
+                         CaseName);
 
 // A nested run starts with nothing to compare: its first turn does not count
 // the board the outer run's move was played on.
@@ -285,10 +284,6 @@ struct AnswerCase {
     TAnswer answer;
     RunEndKind end;
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopAnswerTest : public PlayLoopTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -332,10 +327,6 @@ struct LargeWindowCase {
     TRect rect;
     TRect picture;
 };
-
-void PrintTo(const LargeWindowCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopLargeWindowTest : public PlayLoopTest, public ::testing::WithParamInterface<LargeWindowCase> {};
 

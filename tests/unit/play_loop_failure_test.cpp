@@ -10,16 +10,13 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 struct FailureCase {
     const char* name;
     std::function<void()> fail;
     std::string shown;
 };
-
-void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopFailureTest : public PlayLoopTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -83,10 +80,6 @@ struct RefusedInputCase {
     int clicksMade;  // before the refusal
 };
 
-void PrintTo(const RefusedInputCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PlayLoopRefusedInputTest : public PlayLoopTest,
                                  public ::testing::WithParamInterface<RefusedInputCase> {};
 
@@ -118,10 +111,6 @@ struct SmallWindowCase {
     RunEndKind end;
     std::optional<TRect> picture;  // after the first run
 };
-
-void PrintTo(const SmallWindowCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopSmallFirstCaptureTest : public PlayLoopTest,
                                       public ::testing::WithParamInterface<SmallWindowCase> {};

@@ -22,6 +22,7 @@
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
+#include "tests/support/named_case.h"
 
 namespace cornerbot {
 
@@ -39,28 +40,6 @@ namespace testing {
 using Lines = std::vector<std::string>;
 using Ends = std::vector<RunEndKind>;
 
-// No four cells of one kind at the corners of any rectangle the search tries.
-inline const Kinds NoRectangle = {
-    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-    "4334214132", "3241323123", "2214431324", "3411141324", "1441312414",
-};
-// The same with one block of 2 × 2 cells of kind 2 at (4, 6): its corners are
-// the board's only equal ones, so the move is 4 6 5 7.
-inline const Kinds Block46 = {
-    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-    "4332214132", "3242223123", "2214431324", "3411141324", "1441312414",
-};
-inline const Kinds OneKind(10, "1111111111");
-// A full board but for cell (10, 10), which shows in no tile colour.
-inline const Kinds EmptyLastCell = {
-    "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
-    "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
-};
-
-inline constexpr WindowHandle Handle = 7;
-// The game window's outer rectangle: top-left at (100, 50), 300 × 400.
-inline constexpr TRect Home{100, 50, 400, 450};
-inline constexpr TRect Away{500, 300, 800, 700};
 inline constexpr TPoint CursorAtStart{960, 540};
 
 using expected::GameCoveredText;
@@ -110,16 +89,6 @@ inline std::string Message(std::string_view text) {
 }
 inline std::string Error(std::string_view text) {
     return "error: " + std::string(text);
-}
-
-inline TBoard BoardOf(const Kinds& kinds) {
-    TBoard board{};
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            CellAt(board, column, row) = static_cast<TTileKind>(testing::KindAt(kinds, column, row) - '0');
-        }
-    }
-    return board;
 }
 
 // The screen point of cell (column, row) of a game window whose outer
@@ -233,15 +202,6 @@ protected:
     PlayLoop loop{platform, platform};
     std::vector<RunEnd> ends;
 };
-
-// failure output.
-struct CaseNameOf {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-        return info.param.name;
-    }
-};
-inline constexpr CaseNameOf CaseName;
 
 }  // namespace testing
 }  // namespace cornerbot

@@ -11,6 +11,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 // Over cell (1, 1), whose sample point is (131, 129), and no corner of the
 // move 4 6 5 7.
@@ -31,10 +32,6 @@ struct MainWindowCase {
     Lines messages;
     Ends ends;
 };
-
-void PrintTo(const MainWindowCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const MainWindowCase MainWindowCases[] = {
     {"OverASamplePointGoesBehindAndPlays", [](ScriptedPlatform& p) { p.mainWindow = OverFirstCell; }, 1, 4, 1,

@@ -28,6 +28,7 @@ void PrintTo(const PictureMarks& marks, std::ostream* os) {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 // The corners of the move 4 6 5 7 in the capture, in the order they are
 // clicked.
@@ -62,10 +63,6 @@ struct EndMarkCase {
     RunEndKind end;
     PictureMarks marks;  // at the end of the run
 };
-
-void PrintTo(const EndMarkCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const EndMarkCase EndMarkCases[] = {
     {"BoardNotFull", Home, EmptyLastCell, {}, std::nullopt, RunEndKind::BoardNotFull, {{}, TPoint{283, 331}}},

@@ -9,6 +9,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 // What makes a stop, and where: the action runs at the occurrence-th such
 // moment. The run plays Block46 at Home: clicks 1 to 4 of the first move,
@@ -22,11 +23,10 @@ struct StopCase {
     RunEndKind end;
     int clicksMade;  // of the run, before the stop
     int logLines;
+    // What the stop found, for the message and the record of the run, where
+    // the case says it.
+    std::optional<RunEnd> found = std::nullopt;
 };
-
-void PrintTo(const StopCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 void MoveCursorFar(ScriptedPlatform& platform) {
     platform.cursor = TPoint{platform.cursor->x + 40, platform.cursor->y};
@@ -36,7 +36,8 @@ const StopCase StopCases[] = {
     // The first click of a run has no cursor to compare; the second move's
     // first click has, and the cursor moves after its log line.
     {"MouseMovedAtFirstCorner", Moment::LogLine, 2, MoveCursorFar, RunEndKind::MouseMoved, 4, 2},
-    {"MouseMovedAtMiddleCorner", Moment::Pause, 1, MoveCursorFar, RunEndKind::MouseMoved, 1, 1},
+    {"MouseMovedAtMiddleCorner", Moment::Pause, 1, MoveCursorFar, RunEndKind::MouseMoved, 1, 1,
+     RunEnd{ended::MouseMoved{TPoint{243, 269}, TPoint{255, 269}, {215, 269}}}},
     {"MouseMovedAtLastCorner", Moment::Pause, 3, MoveCursorFar, RunEndKind::MouseMoved, 3, 1},
     {"MouseMovedDuringLongPause", Moment::Pause, 4, MoveCursorFar, RunEndKind::MouseMoved, 4, 1},
     {"CursorUnreadable", Moment::Pause, 2, [](ScriptedPlatform& p) { p.cursor.reset(); },
@@ -44,13 +45,13 @@ const StopCase StopCases[] = {
     {"GoneAtFirstCorner", Moment::LogLine, 1, [](ScriptedPlatform& p) { p.game.reset(); },
      RunEndKind::GameClosedBeforeClick, 0, 1},
     {"GoneAtMiddleCorner", Moment::Pause, 2, [](ScriptedPlatform& p) { p.game.reset(); },
-     RunEndKind::GameClosedBeforeClick, 2, 1},
+     RunEndKind::GameClosedBeforeClick, 2, 1, RunEnd{ended::GameClosedBeforeClick{{215, 297}}}},
     {"GoneAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game.reset(); },
      RunEndKind::GameClosedBeforeClick, 3, 1},
     {"MovedAtFirstCorner", Moment::LogLine, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
      RunEndKind::GameMoved, 0, 1},
     {"MovedAtMiddleCorner", Moment::Pause, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
-     RunEndKind::GameMoved, 1, 1},
+     RunEndKind::GameMoved, 1, 1, RunEnd{ended::GameMoved{{243, 269}, Away, Home}}},
     {"ResizedAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game->rect.Bottom += 1; },
      RunEndKind::GameMoved, 3, 1},
     {"CoveredAtFirstCorner", Moment::LogLine, 1,
@@ -62,7 +63,7 @@ const StopCase StopCases[] = {
      [](ScriptedPlatform& p) {
          p.covers.push_back({240, 260, 250, 275});
      },
-     RunEndKind::Covered, 1, 1},
+     RunEndKind::Covered, 1, 1, RunEnd{ended::Covered{{243, 269}, CoverHandle, std::nullopt}}},
     // A pop-up over the last corner only: the first three clicks land.
     {"CoveredAtLastCorner", Moment::Pause, 1,
      [](ScriptedPlatform& p) {
@@ -92,6 +93,9 @@ TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
     EXPECT_EQ(platform.waitingPresses, 0);
     EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
     EXPECT_EQ(EndKinds(), Ends{GetParam().end});
+    if (GetParam().found) {
+        EXPECT_EQ(ends[0], *GetParam().found);
+    }
 
     platform.game.reset();
     Go();
@@ -113,40 +117,6 @@ TEST_P(PlayLoopStopTest, StopInNestedRunEndsOuterRunToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, PlayLoopStopTest, ::testing::ValuesIn(StopCases), CaseName);
-
-// What a stop found, for the message and the record of the run.
-TEST_F(PlayLoopTest, StopsSayWhereAndWhat) {
-    struct Case {
-        const char* name;
-        Moment moment;
-        int occurrence;
-        std::function<void(ScriptedPlatform&)> action;
-        RunEnd expected;
-    };
-    const RunEnd covered{ended::Covered{{243, 269}, testing::CoverHandle, std::nullopt}};
-    const RunEnd moved{ended::GameMoved{{243, 269}, Away, Home}};
-    const RunEnd mouse{ended::MouseMoved{TPoint{243, 269}, TPoint{255, 269}, {215, 269}}};
-    const RunEnd gone{ended::GameClosedBeforeClick{{215, 297}}};
-    const Case cases[] = {
-        {"Covered", Moment::Pause, 1,
-         [](ScriptedPlatform& p) {
-             p.covers.push_back({240, 260, 250, 275});
-         },
-         covered},
-        {"Moved", Moment::Pause, 1, [](ScriptedPlatform& p) { p.game->rect = Away; }, moved},
-        {"MouseMoved", Moment::Pause, 1, MoveCursorFar, mouse},
-        {"Gone", Moment::Pause, 2, [](ScriptedPlatform& p) { p.game.reset(); }, gone},
-    };
-    for (const Case& c : cases) {
-        ScriptedPlatform world;
-        world.game = GameWindow{Handle, Home, Block46};
-        world.At(c.moment, c.occurrence, [&] { c.action(world); });
-        PlayLoop playLoop(world, world);
-        const std::optional<RunEnd> end = playLoop.Play();
-        ASSERT_TRUE(end) << c.name;
-        EXPECT_EQ(*end, c.expected) << c.name;
-    }
-}
 
 // A press of "Go" that arrives while the stop's message is open is dropped
 // too; the one after it starts a run.
@@ -218,10 +188,6 @@ struct CursorCase {
     int clicks;
 };
 
-void PrintTo(const CursorCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PlayLoopCursorTest : public PlayLoopTest, public ::testing::WithParamInterface<CursorCase> {};
 
 // The cursor moved by the user, in a short pause or the long one: up to 8
@@ -250,18 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"DownBy9InLongPause", Moment::Pause, 4, {0, 9}, true, 4},
                       CursorCase{"LeftBy9InLongPause", Moment::Pause, 4, {-9, 0}, true, 4}),
     CaseName);
-
-// The user closes "找不到！" with the mouse, then the run plays its last move
-// again: the cursor is not where the last click left it, and play goes on.
-TEST_F(PlayLoopTest, CursorMovedWhileNoMoveMessageIsOpenDoesNotStopPlay) {
-    ShowGame(Home, Block46);
-    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
-    platform.AtMessage(NoMoveText, 1, [this] { platform.cursor = TPoint{700, 800}; });
-    CloseGameAt(4);
-    Go();
-    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(GameMissingText)}));
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
-}
 
 // The user closes a nested run's error box with the mouse: when the outer
 // run goes on, the cursor is not where the nested run's clicks left it, and

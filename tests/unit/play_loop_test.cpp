@@ -9,6 +9,7 @@ namespace cornerbot {
 namespace {
 
 using namespace testing;
+using testing::operator<<;
 
 TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
     for (const char kind : {'0', '1', '2', '3', '4'}) {
@@ -133,18 +134,12 @@ TEST_F(PlayLoopTest, KindZeroCellAtFirstTurnEndsSilentlyAfterShowingCapture) {
     EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{10, 10}, Grey}}));
 }
 
-// Names a case of a table after its name field, in the test's name and in
-
 struct MoveCase {
     const char* name;
     Kinds board;
     std::string logLine;
     std::array<TPoint, 4> corners;
 };
-
-void PrintTo(const MoveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopMoveTest : public PlayLoopTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -167,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Moves,
                                            MoveCase{"WholeBoard", OneKind, "1 1 10 10", WholeBoardAtHome}),
                          CaseName);
 
-// The user may have closed "找不到！" with the mouse: the move played again
-// does not compare the cursor with where the first one left it.
+// The user closes "找不到！" with the mouse, then the run plays its last move
+// again: the move played again does not compare the cursor with where the
+// first one left it, and play goes on.
 TEST_F(PlayLoopTest, SearchFailingAfterSuccessPlaysLastMoveAgain) {
     ShowGame(Home, Block46);
     platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
@@ -186,10 +182,6 @@ struct WindowMoveCase {
     Moment moment;
     int occurrence;
 };
-
-void PrintTo(const WindowMoveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlayLoopWindowMoveTest : public PlayLoopTest, public ::testing::WithParamInterface<WindowMoveCase> {};
 

@@ -12,9 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/named_case.h"
+
 namespace cornerbot {
 namespace {
 
+using testing::CaseName;
+using testing::operator<<;
 using Cell = std::pair<int, int>;  // column, row
 
 // A board on which every cell has a kind of its own, so no four cells match.
@@ -35,7 +39,7 @@ std::vector<Cell> Corners(int left, int top, int right, int bottom) {
     return {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
 }
 
-TBoard BoardWithCorners(std::initializer_list<TRect> rects) {
+TBoard BoardWithCorners(const std::vector<TRect>& rects) {
     TBoard board = BoardWithoutMatches();
     for (const TRect& rect : rects) {
         for (const auto& [column, row] : Corners(rect.Left, rect.Top, rect.Right, rect.Bottom)) {
@@ -51,33 +55,17 @@ struct SearchCase {
     std::optional<TRect> expected;
 };
 
-// GoogleTest prints a case as its bytes, pointers included, and ctest takes
-// that into the test's name.
-void PrintTo(const SearchCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class FindRectangleTest : public testing::TestWithParam<SearchCase> {};
+class FindRectangleTest : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(FindRectangleTest, ChoosesByTheWalk) {
     const SearchCase& c = GetParam();
-    TBoard board = BoardWithoutMatches();
-    for (const TRect& rect : c.equalCorners) {
-        for (const auto& [column, row] : Corners(rect.Left, rect.Top, rect.Right, rect.Bottom)) {
-            CellAt(board, column, row) = Equal;
-        }
-    }
-    EXPECT_EQ(FindRectangle(board), c.expected);
-}
-
-std::string CaseName(const testing::TestParamInfo<SearchCase>& info) {
-    return info.param.name;
+    EXPECT_EQ(FindRectangle(BoardWithCorners(c.equalCorners)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     FindRectangleTest,
-    testing::Values(
+    ::testing::Values(
         SearchCase{"NoMatch", {}, std::nullopt},
         SearchCase{"Block2x2", {{4, 6, 5, 7}}, TRect{4, 6, 5, 7}},
         SearchCase{"SpansNineAndOneNeverTried", {{1, 5, 10, 6}}, std::nullopt},

@@ -12,10 +12,16 @@
 #include <string_view>
 #include <utility>
 
+#include "record_lines.h"
 #include "tests/support/expected.h"
+#include "tests/support/named_case.h"
 
 namespace cornerbot {
 namespace {
+
+using testing::CaseName;
+using testing::LastLine;
+using testing::operator<<;
 
 // Records made by cornerbot playing the practice game under Wine, each with
 // its capture beside it.
@@ -24,12 +30,6 @@ const std::filesystem::path Records = CORNERBOT_RECORDS_DIR;
 ReplayOutcome ReplayFile(const std::filesystem::path& record) {
     EXPECT_TRUE(ReadWholeFile(record)) << record;
     return ReplayRecordFile(record);
-}
-
-std::string LastLine(const std::string& text) {
-    const std::size_t end = text.rfind("\r\n");
-    const std::size_t start = text.rfind("\r\n", end - 1);
-    return text.substr(start + 2, end - start - 2);
 }
 
 struct KeptRecord {
@@ -51,8 +51,8 @@ TEST_P(KeptRecordTest, ReplaysClean) {
     const ReplayOutcome outcome = ReplayFile(Records / GetParam().file);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("as cornerbot read it:"), std::string::npos) << outcome.output;
-    EXPECT_TRUE(LastLine(ReadWholeFile(Records / GetParam().file).value_or("\r\n\r\n"))
-                    .starts_with(GetParam().endLineStart));
+    EXPECT_TRUE(
+        LastLine(ReadWholeFile(Records / GetParam().file).value_or("")).starts_with(GetParam().endLineStart));
     EXPECT_NE(outcome.output.find(std::string("\n") + GetParam().turnsReplayed), std::string::npos)
         << outcome.output;
 }
@@ -126,10 +126,6 @@ struct BadInput {
     std::string line;
     std::string says;
 };
-
-void PrintTo(const BadInput& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReplayBadInputTest : public ReplayInputTest, public ::testing::WithParamInterface<BadInput> {};
 
@@ -272,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EndLineWithNoReason",
                  [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
                  "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
-    [](const ::testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
+    CaseName);
 
 // A capture file line that names a folder names no file the record writes:
 // the replay reads none beside the record, even where that file exists.
@@ -331,10 +327,6 @@ struct Cut {
     std::string turns;
 };
 
-void PrintTo(const Cut& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ReplayCutTest : public ReplayInputTest, public ::testing::WithParamInterface<Cut> {};
 
 // A record cut short, as a kill or a full disk leaves it, still replays the
@@ -362,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"InTheEndLine", "run 1 ended:", 4,
                           "the board of turn 4, as cornerbot read it:\n  0000000000\n", "4 turns"},
                       Cut{"BeforeTheFirstTurn", "turn 1 depth", 0, "0 turns", "0 turns"}),
-    [](const ::testing::TestParamInfo<Cut>& p) { return std::string(p.param.name); });
+    CaseName);
 
 // A difference in a turn before the cut is said as in a whole record.
 TEST_F(ReplayInputTest, CutRecordSaysTheDifferencesOfItsWholeTurns) {
@@ -381,10 +373,6 @@ struct Difference {
     std::function<std::string(const std::string&)> record;
     std::string says;
 };
-
-void PrintTo(const Difference& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReplayDifferenceTest : public ReplayInputTest, public ::testing::WithParamInterface<Difference> {};
 
@@ -419,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return r.substr(0, last) + Replaced(r.substr(last), "A0A0A0", "A0A0A1");
                    },
                    "cell 1 1 is A0A0A0 in the capture, and the record says A0A0A1"}),
-    [](const ::testing::TestParamInfo<Difference>& p) { return std::string(p.param.name); });
+    CaseName);
 
 }  // namespace
 }  // namespace cornerbot

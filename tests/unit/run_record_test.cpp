@@ -15,62 +15,35 @@
 #include "play/play_loop.h"
 #include "record/bitmap_file.h"
 #include "record/replay.h"
+#include "record_lines.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
+#include "tests/support/named_case.h"
 
 namespace cornerbot {
 namespace {
 
+using testing::Away;
+using testing::Block46;
+using testing::CaseName;
 using testing::Click;
+using testing::EmptyLastCell;
 using testing::GameWindow;
+using testing::Handle;
+using testing::Home;
 using testing::Kinds;
+using testing::LastLine;
 using testing::MemorySink;
 using testing::Moment;
+using testing::NoRectangle;
+using testing::OneKind;
+using testing::operator<<;
+using testing::RecordLines;
 using testing::ScriptedPlatform;
-
-// The same boards as the play loop's tests: one move, 4 6 5 7; a full board
-// but for cell (10, 10); a board of one kind.
-const Kinds Block46 = {
-    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-    "4332214132", "3242223123", "2214431324", "3411141324", "1441312414",
-};
-const Kinds EmptyLastCell = {
-    "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
-    "1111111111", "1111111111", "1111111111", "1111111111", "1111111110",
-};
-const Kinds OneKind(10, "1111111111");
-const Kinds NoRectangle = {
-    "2212131344", "1333421333", "1112443342", "3134112321", "4344411234",
-    "4334214132", "3241323123", "2214431324", "3411141324", "1441312414",
-};
-
-constexpr WindowHandle Handle = 7;
-constexpr TRect Home{100, 50, 400, 450};
-constexpr TRect Away{500, 300, 800, 700};
 
 RecordHeader TestHeader() {
     return {"1.0.0 (test)", "Linux, scripted", "1920 x 1080 at 96 dpi; display mode 1920 x 1080", "scripted"};
-}
-
-std::vector<std::string> LinesOf(const std::string& record) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < record.size()) {
-        const std::size_t end = record.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(record.substr(at));
-            break;
-        }
-        lines.push_back(record.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-std::string LastLine(const std::string& record) {
-    const std::vector<std::string> lines = LinesOf(record);
-    return lines.empty() ? std::string() : lines.back();
 }
 
 ReplayOutcome Replay(const MemorySink& sink) {
@@ -99,7 +72,7 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
     loop.Play();
 
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "cornerbot record 1");
     EXPECT_EQ(lines[1], "cornerbot 1.0.0 (test)");
@@ -149,10 +122,6 @@ struct EndCase {
     std::function<void(ScriptedPlatform&)> script;
     std::string endLine;
 };
-
-void PrintTo(const EndCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RecordedEndTest : public RecordedRun, public ::testing::WithParamInterface<EndCase> {};
 
@@ -213,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"GameClosedBeforeAClick",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game.reset(); }); },
                 "run 1 ended: game closed before a click: the click at 243, 269 was not made"}),
-    [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+    CaseName);
 
 // A click that is not made: the window there, when it was asked for.
 TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
@@ -242,7 +211,7 @@ TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
         platform.game = GameWindow{Handle, Home, Block46};
         c.script(platform);
         loop.Play();
-        const std::vector<std::string> lines = LinesOf(sink.record);
+        const std::vector<std::string> lines = RecordLines(sink.record);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.clickLine), lines.end()) << c.name;
     }
 }
@@ -253,7 +222,7 @@ TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
     ShowGame(Home, Block46);
     platform.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press the left mouse button"); });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "click 215, 269: the game's window, made"), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "click 243, 269: the game's window, made"), lines.end());
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: platform error: cannot press the left mouse button");
@@ -265,7 +234,7 @@ TEST_F(RecordedRun, MessageThatCannotBeShownEndsTheRunOnce) {
     platform.AtMessage("没有找到Flash，请启动", 1, [] { throw std::runtime_error("no room for the box"); });
     loop.Play();
     std::vector<std::string> endLines;
-    for (const std::string& line : LinesOf(sink.record)) {
+    for (const std::string& line : RecordLines(sink.record)) {
         if (line.starts_with("run 1 ended")) {
             endLines.push_back(line);
         }
@@ -305,7 +274,7 @@ TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
     platform.waitingPresses = 1;
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "run 2 began"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "turn 2 depth 2 at 6 ms"), lines.end());
     // The capture beside the record is the outermost run's to name.
@@ -350,7 +319,7 @@ TEST_F(RecordedRun, EachOutermostRunReplacesTheRecordBefore) {
 TEST_F(RecordedRun, GameWindowOfZeroWidthIsRecordedAndReplays) {
     ShowGame(TRect{100, 50, 100, 450}, Block46);
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture file none"), lines.end());
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 1 1");
@@ -365,7 +334,7 @@ TEST_F(RecordedRun, GameGoneInANestedCaptureEndsTheOuterRunAtThatTurn) {
     platform.At(Moment::MessagePoint, 1, [this] { loop.Play(); });
     platform.At(Moment::Capture, 2, [this] { platform.game.reset(); });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("turn "); }),
               2);
@@ -378,7 +347,7 @@ TEST_F(RecordedRun, MoveFoundNoMoreIsPlayedAgainAndSaysSo) {
     ShowGame(Home, Block46);
     platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "move none found, again 4 6 5 7"), 2);
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board unchanged");
     const ReplayOutcome replay = Replay(sink);
@@ -413,7 +382,7 @@ TEST_F(RecordedRun, RecordIsFinishedOnceWhenTheOutermostRunEnds) {
 TEST_F(RecordedRun, RunNestedInTheEndMessageComesBeforeTheEndLine) {
     platform.AtMessage(expected::GameMissingText, 1, [this] { loop.Play(); });
     loop.Play();
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     const auto at = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line); };
     ASSERT_NE(at("run 2 ended: game missing"), lines.end());
     EXPECT_LT(at("run 2 ended: game missing"), at("run 1 ended: game missing"));
@@ -431,10 +400,6 @@ struct FailureCase {
     const char* name;
     std::function<void(MemorySink&)> fail;
 };
-
-void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RecordFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
@@ -471,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DiskFullInATurn", [](MemorySink& s) { s.failAppend = 30; }},
                       FailureCase{"CannotCut", [](MemorySink& s) { s.failCut = true; }},
                       FailureCase{"NoRoomForTheCapture", [](MemorySink& s) { s.failCapture = true; }}),
-    [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+    CaseName);
 
 TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNone) {
     ScriptedPlatform platform;
@@ -503,10 +468,6 @@ struct BoundCase {
     std::size_t headBytes;
     std::size_t tailBytes;
 };
-
-void PrintTo(const BoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RecordBoundTest : public ::testing::TestWithParam<BoundCase> {};
 
@@ -562,7 +523,7 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     ASSERT_NE(leftOutAt, std::string::npos);
     EXPECT_GE(leftOutAt + 2, c.headBytes);
     EXPECT_LT(leftOutAt + 2, c.headBytes + 4096);
-    const std::vector<std::string> lines = LinesOf(sink.record);
+    const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("turn 1 depth 1 at "); }));
     const auto leftOut = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -577,14 +538,14 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits,
-    RecordBoundTest,
-    ::testing::Values(BoundCase{"Default", RecordLimits{}, expected::RecordHeadBytes,
-                                expected::RecordTailBytes},
-                      BoundCase{"Small", RecordLimits{8192, 4096}, 8192, 4096},
-                      BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}, 2048, 10000}),
-    [](const ::testing::TestParamInfo<BoundCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits,
+                         RecordBoundTest,
+                         ::testing::Values(BoundCase{"Default", RecordLimits{}, expected::RecordHeadBytes,
+                                                     expected::RecordTailBytes},
+                                           BoundCase{"Small", RecordLimits{8192, 4096}, 8192, 4096},
+                                           BoundCase{"OneTurnInTheHead", RecordLimits{2048, 10000}, 2048,
+                                                     10000}),
+                         CaseName);
 
 // One turn of a run at depth, as the play loop would report it: the game at
 // Home, Block46 read, its move and clicks clicks.
@@ -604,7 +565,7 @@ void RecordTurn(RunRecord& record, int depth, int clicks) {
 
 std::vector<std::string> TurnLines(const std::string& record) {
     std::vector<std::string> turns;
-    for (const std::string& line : LinesOf(record)) {
+    for (const std::string& line : RecordLines(record)) {
         if (line.starts_with("turn ") || line.starts_with("left out ")) {
             turns.push_back(line.substr(0, line.find(" at ")));
         }

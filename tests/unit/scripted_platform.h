@@ -10,7 +10,10 @@
 //
 // The capture surface behaves as the program's: a change of size frees the
 // old pixels (so that a read of them shows up under the address sanitizer),
-// and a failed capture leaves it holding no capture.
+// and a failed capture leaves it holding no capture. A capture draws only
+// the surface's top-left part that the record keeps, 400 × 450, which holds
+// every cell's sample point; the rest, up to 8192 pixels a side, stays black
+// as it was made.
 //
 // A run that goes on past MaxCalls calls is a fault that would otherwise
 // loop for ever: the test fails, and the call throws, which ends the run.
@@ -33,16 +36,12 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "tests/support/boards.h"
 #include "tests/support/expected.h"
 #include "vision/board.h"
 #include "vision/rect.h"
 
 namespace cornerbot::testing {
-
-// A board as the game draws it: 10 strings of 10 digits, row 1 first; each
-// digit is the tile kind of a cell, 0 for a cell the game shows in no tile
-// colour.
-using Kinds = std::vector<std::string>;
 
 // One colour of each tile kind, at its reference hue; anything else is drawn
 // grey, which reads as kind 0.
@@ -59,11 +58,6 @@ inline TColor ColorOfKind(char kind) {
         default:
             return MakeColor(128, 128, 128);
     }
-}
-
-// The kind digit of cell (column, row), both from 1.
-inline char KindAt(const Kinds& kinds, int column, int row) {
-    return kinds[CellIndex(row)][CellIndex(column)];
 }
 
 struct GameWindow {
@@ -95,6 +89,12 @@ constexpr WindowHandle CoverHandle = 99;
 constexpr WindowHandle MainWindowHandle = 42;
 // The class names WindowClassOf gives: the game's, the desktop's, a cover's.
 constexpr std::string_view GameClassName = "PracticeGame";
+
+// The game window's handle, and its outer rectangle at home, top-left at
+// (100, 50), 300 × 400, and away.
+inline constexpr WindowHandle Handle = 7;
+inline constexpr TRect Home{100, 50, 400, 450};
+inline constexpr TRect Away{500, 300, 800, 700};
 
 // A left click that reached the screen: where, and the pause after it (0
 // until one follows).
@@ -372,6 +372,10 @@ public:
     }
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override {
         Count();
+        if (maxWidth > DrawnWidth || maxHeight > DrawnHeight) {
+            ADD_FAILURE() << "a copy of the capture up to " << maxWidth << " x " << maxHeight
+                          << ", past the part a capture draws";
+        }
         if (!holdsCapture_) {
             return std::nullopt;
         }
@@ -487,9 +491,13 @@ private:
         pixel[3] = 0;
     }
 
+    // The part of the surface a capture draws.
+    static constexpr int DrawnWidth = expected::RecordCaptureWidth;
+    static constexpr int DrawnHeight = expected::RecordCaptureHeight;
+
     void Fill(TColor color) {
-        for (int y = 0; y < surface_->height; ++y) {
-            for (int x = 0; x < surface_->width; ++x) {
+        for (int y = 0; y < std::min(surface_->height, DrawnHeight); ++y) {
+            for (int x = 0; x < std::min(surface_->width, DrawnWidth); ++x) {
                 SetPixel(x, y, color);
             }
         }
@@ -497,10 +505,11 @@ private:
 
     // Draws the window as it is now: grey, with each cell's 28 × 28 square in
     // the colour of its kind around the cell's sample point, black where a
-    // cover lies over it, cut to the window's own size and to the surface.
+    // cover lies over it, cut to the window's own size and to the part of
+    // the surface drawn.
     void Paint(const GameWindow& window) {
-        const int width = std::min(surface_->width, window.rect.Right - window.rect.Left);
-        const int height = std::min(surface_->height, window.rect.Bottom - window.rect.Top);
+        const int width = std::min({surface_->width, DrawnWidth, window.rect.Right - window.rect.Left});
+        const int height = std::min({surface_->height, DrawnHeight, window.rect.Bottom - window.rect.Top});
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const int column = (x - FirstCellX + CellPitch / 2) / CellPitch + 1;
