@@ -666,18 +666,7 @@ TEST_F(EndToEndTest, ASecondCopyEndsAndLeavesTheFirstPlaying) {
         EXPECT_EQ(second.WaitForExit(10s), std::optional<DWORD>(2));
     }
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
-
-    const std::vector<std::wstring> memo = MemoLines();
-    ASSERT_FALSE(memo.empty());
-    const std::vector<std::wstring> moves(memo.begin() + 1, memo.end());
-    const GameLog log = ReadGameLog();
-    std::vector<std::wstring> gameMoves;
-    for (const GameMove& move : log.moves) {
-        gameMoves.push_back(Utf8ToWide(move.rect));
-    }
-    EXPECT_EQ(gameMoves, moves);
-    EXPECT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
-    ExpectClicksOf(moves, log.clicks, 0, origin);
+    ExpectLoggedMovesPlayed(origin);
     CloseCornerbot();
 }
 

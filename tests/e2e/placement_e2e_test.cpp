@@ -59,17 +59,7 @@ protected:
             PressOk(*box);
             FAIL() << "cornerbot stopped with " << WideToUtf8(box->text);
         }
-        std::vector<std::wstring> moves = MemoLines();
-        ASSERT_FALSE(moves.empty());
-        moves.erase(moves.begin());
-        const GameLog log = ReadGameLog();
-        std::vector<std::wstring> gameMoves;
-        for (const GameMove& move : log.moves) {
-            gameMoves.push_back(Utf8ToWide(move.rect));
-        }
-        EXPECT_EQ(gameMoves, moves);
-        ASSERT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
-        ExpectClicksOf(moves, log.clicks, 0, origin);
+        ExpectLoggedMovesPlayed(origin);
     }
 };
 

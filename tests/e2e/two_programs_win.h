@@ -189,6 +189,23 @@ protected:
         }
     }
 
+    // The moves cornerbot logged (the memo's lines after its first) are the
+    // game's, in order, and each was clicked on its four corners, with no
+    // other click, the game window's place at origin.
+    void ExpectLoggedMovesPlayed(Point origin) {
+        std::vector<std::wstring> moves = MemoLines();
+        ASSERT_FALSE(moves.empty());
+        moves.erase(moves.begin());
+        const GameLog log = ReadGameLog();
+        std::vector<std::wstring> gameMoves;
+        for (const GameMove& move : log.moves) {
+            gameMoves.push_back(Utf8ToWide(move.rect));
+        }
+        EXPECT_EQ(gameMoves, moves);
+        ASSERT_EQ(log.clicks.size(), 4 * moves.size()) << "a click that is no move's corner";
+        ExpectClicksOf(moves, log.clicks, 0, origin);
+    }
+
     std::filesystem::path folder_;
     std::wstring gameLog_;
     std::unique_ptr<Process> game_;
