@@ -19,13 +19,20 @@ not kept.
 names are left to that tree's own run, so that a portable file both trees
 build is checked once.
 
---light-tests: the files in tests/ are checked without the Clang static
-analyser (clang-analyzer-*), whose path-by-path search through GoogleTest's
-macros takes three quarters of their time. What it looks for (a null
-dereference, a use after free) in a test is what the test's own run shows:
-the native tests run whole under AddressSanitizer and
-UndefinedBehaviorSanitizer, and a Windows test that does it crashes. The
-product's code keeps every check.
+--light-tests: the files in tests/ are checked for the faults a test can
+have, bugprone-*, and not with the rest:
+  - the Clang static analyser (clang-analyzer-*), whose path-by-path search
+    through GoogleTest's macros took three quarters of their time. What it
+    looks for (a null dereference, a use after free) in a test is what the
+    test's own run shows: the native tests run whole under AddressSanitizer
+    and UndefinedBehaviorSanitizer, and a Windows test that does it crashes;
+  - modernize-* and performance-*, which ask for newer spellings and for
+    copies saved: neither changes what a test checks, and together they took
+    a quarter of what was left, matching through every GoogleTest header;
+  - bugprone-reserved-identifier, a rule for names (no _Upper, no __x) that
+    took a seventh: the headers the tests include are the product's, and are
+    checked with it.
+The product's code keeps every check.
 
 -j N: N clang-tidy processes at once (default: every core). A line for each
 file as it is done ("12 of 80 files"), its findings in full, and a summary at
@@ -46,7 +53,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN_FILES = re.compile(
     "^" + re.escape(SOURCE) + r"/(app|platform|play|record|search|tests|tools|vision|win32)/.*\.cpp$")
-LIGHT_CHECKS = "-clang-analyzer-*"
+LIGHT_CHECKS = "-clang-analyzer-*,-modernize-*,-performance-*,-bugprone-reserved-identifier"
 
 
 def parse_arguments():
@@ -165,7 +172,7 @@ def main():
             return None
         digest = hashlib.sha256()
         for part in (version, settings, entry["directory"], command_of(entry), json.dumps(arguments.extra_arg),
-                     str(light)):
+                     LIGHT_CHECKS if light else ""):
             digest.update(part.encode("utf-8") + b"\0")
         for path in sorted(set(inputs) | {entry["file"]}):
             digest.update(f"{path}\0{hashes.of(path)}\0".encode("utf-8"))
