@@ -17,8 +17,8 @@
 # cross build under Wine, each with warnings as errors; runs clang-tidy
 # (tools/tidy.py) over the portable code with the native Clang build, and,
 # with the mingw-w64 target, over the sources only the Windows build has (the
-# test files with the checks for faults, bugprone-*, the product's code with
-# every check), reusing a file's findings while nothing it depends on has changed
+# test files with the checks for the faults a test can hide, the product's
+# code with every check), reusing a file's findings while nothing it depends on has changed
 # (kept in build/test/PRESET/tidy-cache/); fuzzes the readers of a record and
 # its capture for 20 s (tools/fuzz.sh); and checks that every test has a
 # timeout and a name that stays the same from build to build.

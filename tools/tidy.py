@@ -31,7 +31,14 @@ have, bugprone-*, and not with the rest:
     a quarter of what was left, matching through every GoogleTest header;
   - bugprone-reserved-identifier, a rule for names (no _Upper, no __x) that
     took a seventh: the headers the tests include are the product's, and are
-    checked with it.
+    checked with it;
+  - five bugprone checks, a fifth of what was left, for faults that a test's
+    own run shows or that the tests cannot have: stringview-nullptr (the
+    run crashes), infinite-loop (the run's timeout ends it), assert-side-
+    effect (the tests check with EXPECT_ and ASSERT_, not assert), suspicious-
+    string-compare (they compare std::string, not strcmp's result) and
+    multiple-statement-macro (their only macros, the benchmark's lists of
+    registrations, are used at namespace scope, never under an if).
 The product's code keeps every check.
 
 -j N: N clang-tidy processes at once (default: every core). A line for each
@@ -53,7 +60,10 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN_FILES = re.compile(
     "^" + re.escape(SOURCE) + r"/(app|platform|play|record|search|tests|tools|vision|win32)/.*\.cpp$")
-LIGHT_CHECKS = "-clang-analyzer-*,-modernize-*,-performance-*,-bugprone-reserved-identifier"
+LIGHT_CHECKS = ",".join([
+    "-clang-analyzer-*", "-modernize-*", "-performance-*", "-bugprone-reserved-identifier",
+    "-bugprone-stringview-nullptr", "-bugprone-infinite-loop", "-bugprone-assert-side-effect",
+    "-bugprone-suspicious-string-compare", "-bugprone-multiple-statement-macro"])
 
 
 def parse_arguments():
