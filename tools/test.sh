@@ -11,17 +11,17 @@
 #
 # Installs what is missing; checks the formatting of every C++ source, that
 # every include points down the floors (tools/check-includes.sh) and lints the
-# GitHub workflows with actionlint (tools/lint-workflows.cjs); configures,
-# builds and tests the native build with GCC and with Clang, the GCC build
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# cross build under Wine, each with warnings as errors; runs clang-tidy
-# (tools/tidy.py) over the portable code with the native Clang build, and,
-# with the mingw-w64 target, over the sources only the Windows build has (the
-# test files with the checks for the faults a test can hide, the product's
-# code with every check), reusing a file's findings while nothing it depends on has changed
-# (kept in build/test/PRESET/tidy-cache/); fuzzes the readers of a record and
-# its capture for 20 s (tools/fuzz.sh); and checks that every test has a
-# timeout and a name that stays the same from build to build.
+# GitHub workflows with actionlint (tools/lint-workflows.cjs); configures and
+# builds, each with warnings as errors, the native product and its tools with
+# GCC, and builds and tests them with Clang, with GCC under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and as the Windows cross build under Wine;
+# runs clang-tidy (tools/tidy.py) over the portable code with the native Clang
+# build, and, with the mingw-w64 target, over the sources only the Windows
+# build has (every check on the product's code, fewer on the tests' tools,
+# none on the tests), reusing a file's findings while nothing it depends on
+# has changed (kept in build/test/PRESET/tidy-cache/); fuzzes the readers of
+# a record and its capture for 20 s (tools/fuzz.sh); and checks that every
+# test has a timeout and a name that stays the same from build to build.
 #
 # Its build trees are its own, build/test/PRESET, apart from the ones a
 # developer makes by hand (build/PRESET) and the demo's, so that neither is
@@ -232,7 +232,7 @@ windows() {
         sleep 1
     done
     check "clang-tidy, Windows build" \
-        tools/tidy-windows.sh -j "$jobs" "$tree" --except "$trees/native-clang" --light-tests &
+        tools/tidy-windows.sh -j "$jobs" "$tree" --except "$trees/native-clang" --skip-tests &
     local tidy_pid=$!
     exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$logs/xvfb.log")
     local xvfb_pid=$!
@@ -252,28 +252,34 @@ windows() {
 }
 
 # A native build and its tests, at a lower priority than the Windows build,
-# whose tests take longest and start only once it is built. Configured and
-# built in a tree of this script's own, with warnings as errors.
+# whose tests take longest and start only once it is built: on 2 cores, the
+# Windows build and then its tests, which mostly wait, set the run's length
+# unless they come first. Configured and built in a tree of this script's
+# own, with warnings as errors.
 native() {
     local preset=$1 tree=$trees/$1
     # The Windows build's clang-tidy waits for this mark: however this ends.
     trap 'touch "$logs/$preset-configured"' EXIT
-    renice -n 5 -p "$BASHPID" >/dev/null
+    renice -n 10 -p "$BASHPID" >/dev/null
+    # The plain GCC build gives GCC's warnings over the native product and
+    # its tools at -O3; GCC's run of the tests is the sanitizer build's.
+    local options=()
+    [ "$preset" = native ] && options=(-DCORNERBOT_TESTS=OFF)
     local configured=true
-    step "$preset: configure" cmake --preset "$preset" -B "$tree" -DCORNERBOT_WERROR=ON || configured=false
+    step "$preset: configure" cmake --preset "$preset" -B "$tree" -DCORNERBOT_WERROR=ON "${options[@]}" ||
+        configured=false
     touch "$logs/$preset-configured"
     $configured || return 0
     step "$preset: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}" || return 0
-    if [ "$preset" = native ]; then
+    [ "$preset" = native ] && return 0
+    if [ "$preset" = native-clang ]; then
         check "$preset: test timeouts and names" tools/check-tests.sh "$tree" --names
+        # This build's compile_commands.json: Clang's own flags, and every
+        # portable source.
+        check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --skip-tests
+        check "fuzzing the record and capture readers for 20 s" tools/fuzz.sh -t 20 "$tree"
     else
         check "$preset: test timeouts" tools/check-tests.sh "$tree"
-    fi
-    if [ "$preset" = native-clang ]; then
-        # This build's compile_commands.json: Clang's own flags, and every
-        # portable source and native test and benchmark.
-        check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --light-tests
-        check "fuzzing the record and capture readers for 20 s" tools/fuzz.sh -t 20 "$tree"
     fi
     run_tests "$preset" "$tree"
 }

@@ -4,7 +4,7 @@
 # own sources, the Win32 code and the portable code as Windows sees it (a
 # 32-bit long, wide characters of 16 bits):
 #
-#   tools/tidy-windows.sh [-j N] BUILD_DIR [--except OTHER_BUILD_DIR] [--light-tests]
+#   tools/tidy-windows.sh [-j N] BUILD_DIR [--except OTHER_BUILD_DIR] [--skip-tests]
 #
 # BUILD_DIR is a built mingw-w64 cross build (the windows preset). Its
 # compile_commands.json has GCC's command lines: Clang takes them with the
@@ -13,12 +13,12 @@
 # thread model (12-posix), so its folders are given, as the cross compiler
 # lists them. GoogleTest's sources and the resource file are not checked.
 # -j N: N clang-tidy processes at once (default: every core). --except and
-# --light-tests are tools/tidy.py's.
+# --skip-tests are tools/tidy.py's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: $0 [-j N] BUILD_DIR [--except OTHER_BUILD_DIR] [--light-tests]" >&2
+    echo "usage: $0 [-j N] BUILD_DIR [--except OTHER_BUILD_DIR] [--skip-tests]" >&2
     exit 2
 }
 jobs=(-j "$(nproc)")

@@ -2,7 +2,7 @@
 """Runs clang-tidy over the sources of a built tree, reusing what it found
 before for a file while nothing the finding depends on has changed:
 
-  tools/tidy.py BUILD_DIR [-j N] [--except OTHER_BUILD_DIR] [--light-tests]
+  tools/tidy.py BUILD_DIR [-j N] [--except OTHER_BUILD_DIR] [--skip-tests]
                 [--extra-arg ARG]...
 
 BUILD_DIR is a configured and built Ninja tree: its compile_commands.json
@@ -19,27 +19,26 @@ not kept.
 names are left to that tree's own run, so that a portable file both trees
 build is checked once.
 
---light-tests: the files in tests/ are checked for the faults a test can
-have, bugprone-*, and not with the rest:
+--skip-tests: the files in tests/ are not checked, and the tests' own tools,
+the practice game and press_go (tools/practice_game/, tools/press_go/), are
+checked for the faults a program can have, most of bugprone-*. On 2 cores
+the test files were a third of clang-tidy's time, more than any one build,
+for findings that over the project's life were all of style (a reserved
+vector, a raw string, an explicit widening) and never a fault: what the
+checks look for in a test (a null dereference, a use after move, a dangling
+view) is what its own run shows, under AddressSanitizer and
+UndefinedBehaviorSanitizer natively, or as a crash under Wine. The tools are
+checked without:
   - the Clang static analyser (clang-analyzer-*), whose path-by-path search
-    through GoogleTest's macros took three quarters of their time. What it
-    looks for (a null dereference, a use after free) in a test is what the
-    test's own run shows: the native tests run whole under AddressSanitizer
-    and UndefinedBehaviorSanitizer, and a Windows test that does it crashes;
+    took three quarters of a file's time;
   - modernize-* and performance-*, which ask for newer spellings and for
-    copies saved: neither changes what a test checks, and together they took
-    a quarter of what was left, matching through every GoogleTest header;
-  - bugprone-reserved-identifier, a rule for names (no _Upper, no __x) that
-    took a seventh: the headers the tests include are the product's, and are
-    checked with it;
-  - five bugprone checks, a fifth of what was left, for faults that a test's
-    own run shows or that the tests cannot have: stringview-nullptr (the
-    run crashes), infinite-loop (the run's timeout ends it), assert-side-
-    effect (the tests check with EXPECT_ and ASSERT_, not assert), suspicious-
-    string-compare (they compare std::string, not strcmp's result) and
-    multiple-statement-macro (their only macros, the benchmark's lists of
-    registrations, are used at namespace scope, never under an if).
-The product's code keeps every check.
+    copies saved, and bugprone-reserved-identifier, a rule for names;
+  - five bugprone checks for faults that a run shows or that the tools
+    cannot have: stringview-nullptr (the run crashes), infinite-loop (the
+    test's timeout ends it), assert-side-effect (they have no assert),
+    suspicious-string-compare (they compare std::string, not strcmp's
+    result) and multiple-statement-macro (they define no macro).
+The product's code, and the replay's program, keep every check.
 
 -j N: N clang-tidy processes at once (default: every core). A line for each
 file as it is done ("12 of 80 files"), its findings in full, and a summary at
@@ -60,6 +59,8 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN_FILES = re.compile(
     "^" + re.escape(SOURCE) + r"/(app|platform|play|record|search|tests|tools|vision|win32)/.*\.cpp$")
+TESTS = os.path.join(SOURCE, "tests") + os.sep
+TEST_TOOLS = tuple(os.path.join(SOURCE, "tools", tool) + os.sep for tool in ("practice_game", "press_go"))
 LIGHT_CHECKS = ",".join([
     "-clang-analyzer-*", "-modernize-*", "-performance-*", "-bugprone-reserved-identifier",
     "-bugprone-stringview-nullptr", "-bugprone-infinite-loop", "-bugprone-assert-side-effect",
@@ -71,7 +72,7 @@ def parse_arguments():
     parser.add_argument("build")
     parser.add_argument("-j", "--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--except", dest="other", action="append", default=[])
-    parser.add_argument("--light-tests", action="store_true")
+    parser.add_argument("--skip-tests", action="store_true")
     parser.add_argument("--extra-arg", action="append", default=[])
     arguments = parser.parse_args()
     if arguments.jobs < 1:
@@ -164,7 +165,8 @@ def main():
         except (OSError, ValueError):
             print(f"tidy.py: {other} has no compile_commands.json to read: its files are checked here too")
     entries = [entry for entry in entries_of(build)
-               if OWN_FILES.match(entry["file"]) and entry["file"] not in left_out]
+               if OWN_FILES.match(entry["file"]) and entry["file"] not in left_out
+               and not (arguments.skip_tests and entry["file"].startswith(TESTS))]
     entries = list({entry["file"]: entry for entry in entries}.values())
 
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True, text=True, check=True).stdout
@@ -205,7 +207,7 @@ def main():
 
     to_check = []
     for entry in entries:
-        light = arguments.light_tests and entry["file"].startswith(os.path.join(SOURCE, "tests") + os.sep)
+        light = arguments.skip_tests and entry["file"].startswith(TEST_TOOLS)
         key = key_of(entry, light)
         kept = os.path.join(cache, key) if key else None
         if kept and os.path.exists(kept):
