@@ -33,11 +33,11 @@
 # each build (its tests and seconds), and at the end the output of every
 # failed step and test in full. Ctrl-C says which steps it stopped.
 #
-# The four builds, each followed by its tests, go on side by side: the
-# Windows tests spend most of their time waiting for windows (those that
-# share the one screen one at a time, each end-to-end case in a Wine prefix
-# and on a screen of its own, beside the others), while the native builds
-# build and test.
+# The four builds, each followed by its tests (the plain GCC build has
+# none), go on side by side: the Windows tests spend most of their time
+# waiting for windows (those that share the one screen one at a time, each
+# end-to-end case in a Wine prefix and on a screen of its own, beside the
+# others), while the native builds build and test.
 #
 # A build that fails stops its own tests, not the others. A check or a test
 # run that fails stops nothing: the summary at the end names every one that
@@ -290,10 +290,10 @@ check "clang-format (${#sources[@]} files)" clang-format --dry-run --Werror "${s
 check "include layering" tools/check-includes.sh
 check "actionlint" node tools/lint-workflows.cjs
 
-# The four builds at once, each with its tests: the Windows tests, the
-# longest part, wait for windows more than they compute, one at a time. Each
-# runs in a process group of its own, which an early end of this script ends
-# whole.
+# The four builds at once, each with its tests (but the plain GCC one): the
+# Windows tests, the longest part, wait for windows more than they compute,
+# one at a time. Each runs in a process group of its own, which an early end
+# of this script ends whole.
 pipelines=()
 end_pipelines() {
     local pid
