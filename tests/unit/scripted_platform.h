@@ -170,19 +170,12 @@ public:
     int SurfaceHeight() const { return surface_ ? surface_->height : 0; }
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
-
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
-
     bool IsMinimized(WindowHandle window) override;
-
     TAnswer AskWindow(WindowHandle window) override;
-
     bool CaptureWindow(WindowHandle window, int width, int height) override;
-
     std::optional<BoardColors> SampleCapture() override;
-
     WindowHandle WindowAt(TPoint point) override;
-
     bool OnScreen(TPoint point) override;
 
     void MoveCursor(int x, int y) override;
