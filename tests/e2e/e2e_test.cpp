@@ -656,7 +656,7 @@ TEST_F(EndToEndTest, ASecondCopyEndsAndLeavesTheFirstPlaying) {
     ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
     {
         const Process second(CornerbotProgram, L"");
-        ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot";
+        ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot: error " << second.StartError();
         const auto box = WaitForMessageBox(second.Id(), 30s);
         ASSERT_TRUE(box.has_value()) << "the second copy shows no message";
         EXPECT_EQ(box->caption, L"cornerbot");

@@ -156,7 +156,7 @@ TEST_F(PlacementTest, SecondCopysBoxLeavesTheGameAtTheCentreUncovered) {
     ASSERT_TRUE(WaitUntil([&] { return ReadGameLog().moves.size() == 1; }, 30s));
     {
         const Process second(CornerbotProgram, L"");
-        ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot";
+        ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot: error " << second.StartError();
         const auto box = WaitForMessageBox(second.Id(), 30s);
         ASSERT_TRUE(box.has_value()) << "the second copy shows no message";
         EXPECT_EQ(box->text, L"cornerbot已在运行");

@@ -86,7 +86,7 @@ protected:
         const std::wstring at = std::to_wstring(place.x) + L"," + std::to_wstring(place.y);
         game_ = std::make_unique<Process>(GameProgram,
                                           L"--pos " + at + L" --log \"" + gameLog_ + L"\" " + options);
-        ASSERT_TRUE(game_->Started()) << "cannot start the practice game";
+        ASSERT_TRUE(game_->Started()) << "cannot start the practice game: error " << game_->StartError();
         Say("waiting for the game window");
         ASSERT_TRUE(
             WaitUntil([&] { return (gameWindow_ = FindWindowW(nullptr, GameTitle)) != nullptr; }, 30s))
@@ -102,7 +102,7 @@ protected:
 
     void StartCornerbot(const std::wstring& arguments = L"") {
         cornerbot_ = std::make_unique<Process>(CornerbotProgram, arguments);
-        ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot";
+        ASSERT_TRUE(cornerbot_->Started()) << "cannot start cornerbot: error " << cornerbot_->StartError();
         Say("waiting for cornerbot's main window");
         mainWindow_ = WaitForVisibleWindow(cornerbot_->Id(), L"TForm1", L"Form1", 30s);
         ASSERT_NE(mainWindow_, nullptr) << "cornerbot's main window did not appear";

@@ -93,6 +93,8 @@ Process::Process(const std::wstring& program, const std::wstring& arguments, con
         const UniqueKernelHandle thread(info.hThread);
         process_.Reset(info.hProcess);
         processId_ = info.dwProcessId;
+    } else {
+        startError_ = GetLastError();
     }
 }
 

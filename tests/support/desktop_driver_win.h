@@ -65,6 +65,8 @@ public:
     ~Process();
 
     bool Started() const { return static_cast<bool>(process_); }
+    // Why CreateProcessW refused the program (its GetLastError), when it did.
+    DWORD StartError() const { return startError_; }
     DWORD Id() const { return processId_; }
     // The exit code, or nullopt when the process still runs after timeout.
     std::optional<DWORD> WaitForExit(Milliseconds timeout, Where where = Where::current()) const;
@@ -73,6 +75,7 @@ private:
     UniqueKernelHandle process_;
     UniqueKernelHandle output_;
     DWORD processId_ = 0;
+    DWORD startError_ = ERROR_SUCCESS;
 };
 
 std::wstring ClassNameOf(HWND window);
