@@ -1,12 +1,15 @@
 // Test helper: a 32-bit top-down DIB to capture a window into and read its
-// board from, as cornerbot reads its own capture.
+// board from.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
-#include "vision/board.h"
+#include "tests/practice_game/shown.h"
+#include "tools/practice_game/cells.h"
+#include "vision/hue.h"
 #include "win32/handles_win.h"
 
 namespace cornerbot::practice {
@@ -32,18 +35,30 @@ public:
         GdiFlush();
     }
 
-    TSurfaceView View() const {
+    // The tile kind at each cell's centre, the client area's top-left corner
+    // lying at clientOrigin in the capture: the kinds the board shows.
+    TKinds KindsAt(POINT clientOrigin) const {
+        TKinds kinds{};
+        for (int row = 1; row <= BoardSide; ++row) {
+            for (int column = 1; column <= BoardSide; ++column) {
+                KindAt(kinds, {column, row}) = TileKindOf(
+                    PixelAt(clientOrigin.x + shown::CentreX(column), clientOrigin.y + shown::CentreY(row)));
+            }
+        }
+        return kinds;
+    }
+
+    // The colour at (x, y), or InvalidColor outside the capture.
+    TColor PixelAt(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            return InvalidColor;
+        }
         GdiFlush();
-        return {width_, height_, std::ptrdiff_t{width_} * 4, static_cast<const std::uint8_t*>(bits_)};
+        const auto* const pixel =
+            static_cast<const std::uint8_t*>(bits_) + (std::ptrdiff_t{y} * width_ + x) * 4;
+        // A DIB keeps blue, green and red in that order.
+        return MakeColor(pixel[2], pixel[1], pixel[0]);
     }
-
-    TBoard ReadKinds() const {
-        TBoard board{};
-        ReadBoard(View(), board);
-        return board;
-    }
-
-    TColor PixelAt(int x, int y) const { return cornerbot::PixelAt(View(), x, y); }
 
 private:
     static HBITMAP TopDownDib(HDC dc, int width, int height, void** bits) {

@@ -12,16 +12,17 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The game window's outer top-left corner on the screen, as in cornerbot's
-// example turn.
-constexpr int WindowLeft = 100;
-constexpr int WindowTop = 50;
+// The client area's top-left corner on the screen: the outer one at 100, 50,
+// as in cornerbot's example turn, inside Wine's default frame.
+constexpr int ClientLeft = 104;
+constexpr int ClientTop = 92;
 
-// A click at the sample point of the cell, where cornerbot clicks.
+// A click at the centre of the cell, where cornerbot clicks: 27 + 28 (c - 1),
+// 37 + 28 (r - 1) in the client area.
 Lines ClickCell(Game& game, int column, int row) {
-    const int x = FirstCellX + CellPitch * (column - 1);
-    const int y = FirstCellY + CellPitch * (row - 1);
-    return PlayClick(game, WindowLeft + x, WindowTop + y, x, y, 1500);
+    const int x = 27 + 28 * (column - 1);
+    const int y = 37 + 28 * (row - 1);
+    return PlayClick(game, ClientLeft + x, ClientTop + y, x, y, 1500);
 }
 
 TEST(GameLog, LinesHaveTheirDocumentedForm) {
@@ -43,17 +44,17 @@ TEST(GameLog, AMoveLogsItsFourClicksThenTheMove) {
 TEST(GameLog, ClicksOffTheBoardLogOffAndDropTheSelection) {
     Game game(1, UniformKinds(2), std::nullopt);
     ClickCell(game, 4, 6);
-    // The caption, and the gap below the last row.
-    EXPECT_EQ(PlayClick(game, 105, 55, 5, 5, 7), (Lines{"click 105 55 off at 7 ms"}));
+    // The client area's corner, and the gap below the last row.
+    EXPECT_EQ(PlayClick(game, 105, 93, 1, 1, 7), (Lines{"click 105 93 off at 7 ms"}));
     EXPECT_TRUE(game.Selection().empty());
-    EXPECT_EQ(PlayClick(game, 131, 396, 31, 346, 8), (Lines{"click 131 396 off at 8 ms"}));
+    EXPECT_EQ(PlayClick(game, 131, 396, 27, 304, 8), (Lines{"click 131 396 off at 8 ms"}));
 }
 
 TEST(GameLog, ABetweenTilesClickCountsForTheNearerCell) {
     Game game(1, UniformKinds(2), std::nullopt);
-    // 13 pixels right of and below the sample point of (1, 1): off its tile,
+    // 13 pixels right of and below the centre of (1, 1): off its tile,
     // inside its square.
-    EXPECT_EQ(PlayClick(game, 144, 142, 44, 92, 9), (Lines{"click 144 142 1 1 at 9 ms"}));
+    EXPECT_EQ(PlayClick(game, 144, 142, 40, 50, 9), (Lines{"click 144 142 1 1 at 9 ms"}));
     EXPECT_TRUE(game.IsSelected({1, 1}));
 }
 
@@ -68,8 +69,8 @@ TEST(GameLog, TheLastMoveEndsTheGameAndLaterClicksHitNoCell) {
 }
 
 TEST(GameLog, AMismatchedFourLogsOnlyTheClicks) {
-    TBoard kinds = UniformKinds(1);
-    CellAt(kinds, 5, 7) = 4;
+    TKinds kinds = UniformKinds(1);
+    KindAt(kinds, {5, 7}) = 4;
     Game game(1, kinds, std::nullopt);
     ClickCell(game, 4, 6);
     ClickCell(game, 5, 6);

@@ -15,13 +15,13 @@ namespace {
 
 constexpr std::uint64_t Seed = 5;
 
-using TTiles = std::array<std::array<TTile, BoardSize>, BoardSize>;
+using TTiles = std::array<std::array<TTile, BoardSide>, BoardSide>;
 
 TTiles TilesOf(const Game& game) {
     TTiles tiles{};
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            tiles[CellIndex(row)][CellIndex(column)] = game.TileAt({column, row});
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
+            tiles[IndexOf(row)][IndexOf(column)] = game.TileAt({column, row});
         }
     }
     return tiles;
@@ -44,8 +44,8 @@ void PlayAnyMove(Game& game) {
 TEST(Game, ADealtBoardHasTilesOfTheFourKinds) {
     const Game game(Seed, std::nullopt, std::nullopt);
     std::array<int, 5> counts{};
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
             ++counts.at(game.TileAt({column, row}).Kind);
         }
     }
@@ -56,11 +56,11 @@ TEST(Game, ADealtBoardHasTilesOfTheFourKinds) {
 }
 
 TEST(Game, AFixedBoardHasItsKinds) {
-    const TBoard kinds = DiagonalKinds();
+    const TKinds kinds = DiagonalKinds();
     const Game game(Seed, kinds, std::nullopt);
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            EXPECT_EQ(game.TileAt({column, row}).Kind, CellAt(kinds, column, row));
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
+            EXPECT_EQ(game.TileAt({column, row}).Kind, KindAt(kinds, {column, row}));
         }
     }
 }
@@ -106,17 +106,16 @@ TEST(Game, FourCornersOfOneKindInAnyOrderClearTheirRectangle) {
         // The first 100 tiles of the sequence made the board; the next 25
         // fill the rectangle row by row. Nothing outside it changes.
         TileGenerator generator(Seed);
-        for (int i = 0; i < BoardSize * BoardSize; ++i) {
+        for (int i = 0; i < BoardSide * BoardSide; ++i) {
             generator.Next();
         }
         const TTiles after = TilesOf(game);
-        for (int row = 1; row <= BoardSize; ++row) {
-            for (int column = 1; column <= BoardSize; ++column) {
+        for (int row = 1; row <= BoardSide; ++row) {
+            for (int column = 1; column <= BoardSide; ++column) {
                 const TTile expected = Inside(DiagonalMove, column, row)
                                            ? generator.Next()
-                                           : before[CellIndex(row)][CellIndex(column)];
-                EXPECT_EQ(after[CellIndex(row)][CellIndex(column)], expected)
-                    << "cell " << column << ", " << row;
+                                           : before[IndexOf(row)][IndexOf(column)];
+                EXPECT_EQ(after[IndexOf(row)][IndexOf(column)], expected) << "cell " << column << ", " << row;
             }
         }
     } while (std::next_permutation(order.begin(), order.end()));

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/practice_game/capture_win.h"
+#include "tests/practice_game/shown.h"
 #include "tests/practice_game/test_boards.h"
 #include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
@@ -55,17 +57,10 @@ void DispatchWaitingMessages() {
     }
 }
 
-int SampleX(int column) {
-    return FirstCellX + CellPitch * (column - 1);
-}
-int SampleY(int row) {
-    return FirstCellY + CellPitch * (row - 1);
-}
-
 // A game and its window, open for one test.
 class OpenGame {
 public:
-    OpenGame(const TBoard& kinds,
+    OpenGame(const TKinds& kinds,
              const TPalette& palette,
              std::optional<int> moveLimit,
              std::optional<int> stopPaintingAfter = std::nullopt)
@@ -95,12 +90,15 @@ public:
     // The whole window, as PrintWindow draws it.
     void Print(Capture& capture) const { PrintWindow(Handle(), capture.Dc(), 0); }
 
-    TBoard PrintedKinds() const {
+    // The whole window, frame included, as PrintWindow draws it.
+    std::unique_ptr<Capture> Printed() const {
         const RECT window = WindowRect();
-        Capture capture(window.right - window.left, window.bottom - window.top);
-        Print(capture);
-        return capture.ReadKinds();
+        auto capture = std::make_unique<Capture>(window.right - window.left, window.bottom - window.top);
+        Print(*capture);
+        return capture;
     }
+
+    TKinds PrintedKinds() const { return Printed()->KindsAt(ClientOrigin()); }
 
     // The client area as WM_PRINTCLIENT paints it, every pixel.
     std::vector<TColor> PrintedClient() const {
@@ -129,11 +127,17 @@ public:
         return true;
     }
 
-    // A left click at the sample point of the cell, as the system delivers it.
+    // A left click at the centre of the cell, as the system delivers it.
     void ClickCell(TCell cell) const {
-        const POINT origin = ClientOrigin();
         SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
-                     MAKELPARAM(SampleX(cell.Column) - origin.x, SampleY(cell.Row) - origin.y));
+                     MAKELPARAM(shown::CentreX(cell.Column), shown::CentreY(cell.Row)));
+    }
+
+    // Where the system puts the client area's top-left corner on the screen.
+    POINT ClientOnScreen() const {
+        POINT client{0, 0};
+        ClientToScreen(Handle(), &client);
+        return client;
     }
 
 private:
@@ -142,7 +146,13 @@ private:
     GameWindow window_;
 };
 
-TEST(GameWindow, HasTheFlashPlayersTitleAndAFixedSizeAtItsPlace) {
+std::wstring MenuItemText(HMENU menu, UINT position) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+    return text;
+}
+
+TEST(GameWindow, HasTheFlashPlayersTitleAFrameAndMenuBarAsItsWindowAndItsClientSizeAtItsPlace) {
     const OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt);
     ASSERT_TRUE(open.Created());
     wchar_t title[64] = {};
@@ -151,13 +161,34 @@ TEST(GameWindow, HasTheFlashPlayersTitleAndAFixedSizeAtItsPlace) {
     const RECT window = open.WindowRect();
     EXPECT_EQ(window.left, Left);
     EXPECT_EQ(window.top, Top);
-    EXPECT_EQ(window.right - window.left, WindowWidth);
-    EXPECT_EQ(window.bottom - window.top, WindowHeight);
+    RECT client;
+    GetClientRect(open.Handle(), &client);
+    EXPECT_EQ(client.right, shown::ClientWidth);
+    EXPECT_EQ(client.bottom, shown::ClientHeight);
     const LONG_PTR style = GetWindowLongPtrW(open.Handle(), GWL_STYLE);
-    EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME), WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    const HMENU bar = GetMenu(open.Handle());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(MenuItemText(bar, 0), L"&Game");
+    EXPECT_EQ(MenuItemText(bar, 1), L"&Help");
 }
 
-TEST(GameWindow, PrintWindowShowsTheBoardAtTheBoardGeometryInBothPalettes) {
+// The menu's one command that changes anything closes the window, as its
+// close box does.
+TEST(GameWindow, TheGameMenusCloseClosesTheWindow) {
+    OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt);
+    ASSERT_TRUE(open.Created());
+    const HWND window = open.Handle();
+    const HMENU game = GetSubMenu(GetMenu(window), 0);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(MenuItemText(game, 0), L"&Close");
+    SendMessageW(window, WM_COMMAND, GetMenuItemID(game, 0), 0);
+    DispatchWaitingMessages();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST(GameWindow, PrintWindowShowsTheBoardInItsClientAreaInBothPalettes) {
     for (const TPalette* palette : {&NormalPalette(), &HardPalette()}) {
         const OpenGame open(DiagonalKinds(), *palette, std::nullopt);
         ASSERT_TRUE(open.Created());
@@ -168,16 +199,18 @@ TEST(GameWindow, PrintWindowShowsTheBoardAtTheBoardGeometryInBothPalettes) {
 TEST(GameWindow, ShowsGreyGroundAroundEachTile) {
     const OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt);
     ASSERT_TRUE(open.Created());
-    Capture capture(WindowWidth, WindowHeight);
-    open.Print(capture);
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            const int x = SampleX(column), y = SampleY(row);
-            EXPECT_EQ(capture.PixelAt(x + TileSize / 2 - 1, y), capture.PixelAt(x, y));
-            EXPECT_EQ(capture.PixelAt(x + TileSize / 2, y), Ground) << column << ", " << row;
-            EXPECT_EQ(capture.PixelAt(x - TileSize / 2 - 1, y), Ground) << column << ", " << row;
-            EXPECT_EQ(capture.PixelAt(x, y + TileSize / 2), Ground) << column << ", " << row;
-            EXPECT_EQ(capture.PixelAt(x, y - TileSize / 2 - 1), Ground) << column << ", " << row;
+    const std::unique_ptr<Capture> capture = open.Printed();
+    const POINT origin = open.ClientOrigin();
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
+            const int x = origin.x + shown::CentreX(column), y = origin.y + shown::CentreY(row);
+            const TColor tile = capture->PixelAt(x, y);
+            EXPECT_EQ(capture->PixelAt(x - shown::TileBefore, y - shown::TileBefore), tile);
+            EXPECT_EQ(capture->PixelAt(x + shown::TileAfter, y + shown::TileAfter), tile);
+            EXPECT_EQ(capture->PixelAt(x + shown::TileAfter + 1, y), Ground) << column << ", " << row;
+            EXPECT_EQ(capture->PixelAt(x - shown::TileBefore - 1, y), Ground) << column << ", " << row;
+            EXPECT_EQ(capture->PixelAt(x, y + shown::TileAfter + 1), Ground) << column << ", " << row;
+            EXPECT_EQ(capture->PixelAt(x, y - shown::TileBefore - 1), Ground) << column << ", " << row;
         }
     }
 }
@@ -189,35 +222,27 @@ TEST(GameWindow, PrintClientPaintsTheClientArea) {
     GetClientRect(open.Handle(), &client);
     Capture capture(client.right, client.bottom);
     SendMessageW(open.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(capture.Dc()), PRF_CLIENT);
-    const POINT origin = open.ClientOrigin();
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            EXPECT_EQ(TileKindOf(capture.PixelAt(SampleX(column) - origin.x, SampleY(row) - origin.y)),
-                      CellAt(DiagonalKinds(), column, row))
-                << column << ", " << row;
-        }
-    }
+    EXPECT_EQ(capture.KindsAt({0, 0}), DiagonalKinds());
 }
 
 TEST(GameWindow, ASelectedTileKeepsItsColourInsideAMark) {
     OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt);
     ASSERT_TRUE(open.Created());
     const TCell cell{4, 6};
-    const int x = SampleX(cell.Column), y = SampleY(cell.Row);
-    Capture before(WindowWidth, WindowHeight);
-    open.Print(before);
+    const POINT origin = open.ClientOrigin();
+    const int x = origin.x + shown::CentreX(cell.Column), y = origin.y + shown::CentreY(cell.Row);
+    const std::unique_ptr<Capture> before = open.Printed();
 
     open.ClickCell(cell);
     ASSERT_TRUE(open.Model().IsSelected(cell));
-    Capture after(WindowWidth, WindowHeight);
-    open.Print(after);
+    const std::unique_ptr<Capture> after = open.Printed();
 
-    EXPECT_EQ(after.PixelAt(x, y), before.PixelAt(x, y));
-    EXPECT_EQ(after.ReadKinds(), DiagonalKinds());
-    for (const POINT mark : {POINT{x + TileSize / 2, y}, POINT{x - TileSize / 2 - 1, y},
-                             POINT{x, y + TileSize / 2}, POINT{x, y - TileSize / 2 - 1}}) {
-        EXPECT_EQ(before.PixelAt(mark.x, mark.y), Ground) << mark.x << ", " << mark.y;
-        EXPECT_EQ(after.PixelAt(mark.x, mark.y), White) << mark.x << ", " << mark.y;
+    EXPECT_EQ(after->PixelAt(x, y), before->PixelAt(x, y));
+    EXPECT_EQ(after->KindsAt(origin), DiagonalKinds());
+    for (const POINT mark : {POINT{x + shown::TileAfter + 1, y}, POINT{x - shown::TileBefore - 1, y},
+                             POINT{x, y + shown::TileAfter + 1}, POINT{x, y - shown::TileBefore - 1}}) {
+        EXPECT_EQ(before->PixelAt(mark.x, mark.y), Ground) << mark.x << ", " << mark.y;
+        EXPECT_EQ(after->PixelAt(mark.x, mark.y), White) << mark.x << ", " << mark.y;
     }
 }
 
@@ -236,19 +261,20 @@ TEST(GameWindow, AMoveRefillsTheBoardAndTheLastLeavesNoTile) {
         open.ClickCell(corner);
     }
     ASSERT_TRUE(open.Model().IsOver());
-    EXPECT_EQ(open.PrintedKinds(), TBoard{});
+    EXPECT_EQ(open.PrintedKinds(), TKinds{});
 
-    const RECT window = open.WindowRect();
+    // Each click is logged at its screen point.
+    const POINT client = open.ClientOnScreen();
     std::string expected;
     for (const TCell corner : DiagonalMoveCorners) {
-        expected += test::WithoutTime(ClickLine(window.left + SampleX(corner.Column),
-                                                window.top + SampleY(corner.Row), corner, 0)) +
+        expected += test::WithoutTime(ClickLine(client.x + shown::CentreX(corner.Column),
+                                                client.y + shown::CentreY(corner.Row), corner, 0)) +
                     "\n";
     }
     expected += MoveLine(DiagonalMove, 25) + "\n";
     for (const TCell corner : *second) {
-        expected += test::WithoutTime(ClickLine(window.left + SampleX(corner.Column),
-                                                window.top + SampleY(corner.Row), corner, 0)) +
+        expected += test::WithoutTime(ClickLine(client.x + shown::CentreX(corner.Column),
+                                                client.y + shown::CentreY(corner.Row), corner, 0)) +
                     "\n";
     }
     const TRect secondMove{(*second)[0].Column, (*second)[0].Row, (*second)[3].Column, (*second)[3].Row};
@@ -268,7 +294,7 @@ TEST(GameWindow, StopPaintingAfterKeepsThePictureWhilePlayGoesOn) {
             ASSERT_TRUE(open.PlayAnyMove()) << stopPaintingAfter;
         }
         ASSERT_EQ(open.Model().Moves(), stopPaintingAfter);
-        const TBoard still = KindsOf(open.Model());
+        const TKinds still = KindsOf(open.Model());
         EXPECT_EQ(open.PrintedKinds(), still) << stopPaintingAfter;
         const std::vector<TColor> picture = open.PrintedClient();
 

@@ -226,13 +226,13 @@ constexpr const char* GoodBoard =
 TEST(ParseBoardText, ReadsTheKindsRowByRow) {
     const TParsedBoard parsed = ParseBoardText(GoodBoard);
     ASSERT_EQ(parsed.Error, "");
-    EXPECT_EQ(CellAt(parsed.Kinds, 1, 1), 1);
-    EXPECT_EQ(CellAt(parsed.Kinds, 4, 1), 4);
-    EXPECT_EQ(CellAt(parsed.Kinds, 10, 2), 3);
-    EXPECT_EQ(CellAt(parsed.Kinds, 1, 4), 4);
-    EXPECT_EQ(CellAt(parsed.Kinds, 7, 7), 3);
-    EXPECT_EQ(CellAt(parsed.Kinds, 1, 10), 4);
-    EXPECT_EQ(CellAt(parsed.Kinds, 10, 10), 3);
+    EXPECT_EQ(KindAt(parsed.Kinds, {1, 1}), 1);
+    EXPECT_EQ(KindAt(parsed.Kinds, {4, 1}), 4);
+    EXPECT_EQ(KindAt(parsed.Kinds, {10, 2}), 3);
+    EXPECT_EQ(KindAt(parsed.Kinds, {1, 4}), 4);
+    EXPECT_EQ(KindAt(parsed.Kinds, {7, 7}), 3);
+    EXPECT_EQ(KindAt(parsed.Kinds, {1, 10}), 4);
+    EXPECT_EQ(KindAt(parsed.Kinds, {10, 10}), 3);
 }
 
 TEST(ParseBoardText, TakesCrLfAndAMissingLastLineEnd) {
@@ -247,7 +247,7 @@ TEST(ParseBoardText, TakesCrLfAndAMissingLastLineEnd) {
     unended.pop_back();
     // As Notepad saves it: a byte-order mark first.
     const std::string marked = "\xEF\xBB\xBF" + crlf;
-    const TBoard expected = ParseBoardText(GoodBoard).Kinds;
+    const TKinds expected = ParseBoardText(GoodBoard).Kinds;
     for (const std::string& text : {crlf, unended, marked}) {
         const TParsedBoard parsed = ParseBoardText(text);
         EXPECT_EQ(parsed.Error, "");

@@ -8,14 +8,17 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/practice_game/capture_win.h"
+#include "tests/practice_game/shown.h"
 #include "tests/practice_game/test_boards.h"
 #include "tests/support/desktop_driver_win.h"
+#include "tests/support/expected.h"
 #include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/game.h"
@@ -112,28 +115,47 @@ RECT WindowRectOf(HWND window) {
     return rect;
 }
 
-// Copies the window from the screen until its board reads as expected (a
-// window that has just appeared or changed may not have painted yet).
-bool ShowsKinds(HWND window, const TBoard& expected) {
-    return test::WaitUntil(
-        [&] {
-            const RECT rect = WindowRectOf(window);
-            Capture capture(rect.right - rect.left, rect.bottom - rect.top);
-            capture.CopyFromScreen(window);
-            return capture.ReadKinds() == expected;
-        },
-        Patience);
+// Where the system puts the client area's top-left corner on the screen.
+POINT ClientOnScreen(HWND window) {
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    return client;
 }
 
-// Clicks the cell where cornerbot clicks it: at its sample point moved by
-// the window's outer top-left corner. Returns the line the game should log,
-// without its time.
-std::string ClickCell(HWND window, TCell cell) {
+// The client area's top-left corner, counted from the outer one.
+POINT ClientOrigin(HWND window) {
+    const POINT client = ClientOnScreen(window);
     const RECT rect = WindowRectOf(window);
-    const int x = rect.left + FirstCellX + CellPitch * (cell.Column - 1);
-    const int y = rect.top + FirstCellY + CellPitch * (cell.Row - 1);
-    ClickAt(window, x, y);
-    return test::WithoutTime(ClickLine(x, y, cell, 0));
+    return {client.x - rect.left, client.y - rect.top};
+}
+
+// The window, frame included, as it is on the screen.
+std::unique_ptr<Capture> CopiedFromScreen(HWND window) {
+    const RECT rect = WindowRectOf(window);
+    auto capture = std::make_unique<Capture>(rect.right - rect.left, rect.bottom - rect.top);
+    capture->CopyFromScreen(window);
+    return capture;
+}
+
+// Copies the window from the screen until its board reads as expected (a
+// window that has just appeared or changed may not have painted yet).
+bool ShowsKinds(HWND window, const TKinds& expected) {
+    return test::WaitUntil(
+        [&] { return CopiedFromScreen(window)->KindsAt(ClientOrigin(window)) == expected; }, Patience);
+}
+
+// The screen point of the cell's centre.
+POINT CentreOnScreen(HWND window, TCell cell) {
+    const POINT client = ClientOnScreen(window);
+    return {client.x + shown::CentreX(cell.Column), client.y + shown::CentreY(cell.Row)};
+}
+
+// Clicks the cell at its centre, with the system mouse. Returns the line the
+// game should log, without its time.
+std::string ClickCell(HWND window, TCell cell) {
+    const POINT at = CentreOnScreen(window, cell);
+    ClickAt(window, at.x, at.y);
+    return test::WithoutTime(ClickLine(at.x, at.y, cell, 0));
 }
 
 std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t count) {
@@ -150,15 +172,58 @@ std::vector<std::string> WaitForLogLines(const std::wstring& path, std::size_t c
 // Waits for the screen to show the selection mark around the cell's tile, the
 // game's answer to a click that selects it.
 bool ShowsSelected(HWND window, TCell cell) {
-    const TRect tile = TileRectOf(cell);
     return test::WaitUntil(
         [&] {
-            const RECT rect = WindowRectOf(window);
-            Capture capture(rect.right - rect.left, rect.bottom - rect.top);
-            capture.CopyFromScreen(window);
-            return capture.PixelAt(tile.Left - 1, tile.Top + TileSize / 2) == MakeColor(255, 255, 255);
+            const POINT origin = ClientOrigin(window);
+            return CopiedFromScreen(window)->PixelAt(
+                       origin.x + shown::CentreX(cell.Column) - shown::TileBefore - 1,
+                       origin.y + shown::CentreY(cell.Row)) == MakeColor(255, 255, 255);
         },
         Patience);
+}
+
+// Where cornerbot reads and clicks the board, from the window's outer
+// top-left corner, lie the centres of the game's tiles: so the frame Wine
+// draws by default puts them. A tile's pixels run from 12 before the point to
+// 11 after it, in x and in y, with ground beyond.
+TEST(PracticeGame, UnderWinesDefaultFrameItsTileCentresLieWhereCornerbotReadsTheBoard) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "the frame and menu bar Windows draws are not Wine's; there cornerbot finds the "
+                        "board where they put it";
+    }
+    WriteTextFile(L"geometry.board", BoardText(DiagonalKinds()));
+    GameProcess game(L"geometry", AtGamePlace + L" --board geometry.board");
+    ASSERT_TRUE(game.Started());
+    const HWND window = game.FindGameWindow();
+    ASSERT_NE(window, nullptr) << game.StandardError();
+    ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
+
+    const RECT rect = WindowRectOf(window);
+    EXPECT_EQ(rect.right - rect.left, 320);
+    EXPECT_EQ(rect.bottom - rect.top, 392);
+    const POINT origin = ClientOrigin(window);
+    EXPECT_EQ(origin.x, shown::WineClientOrigin.x);
+    EXPECT_EQ(origin.y, shown::WineClientOrigin.y);
+    const std::unique_ptr<Capture> capture = CopiedFromScreen(window);
+    const TColor ground = MakeColor(160, 160, 160);
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
+            const int x = expected::FirstSampleX + expected::CellPitchPx * (column - 1);
+            const int y = expected::FirstSampleY + expected::CellPitchPx * (row - 1);
+            const TColor tile = capture->PixelAt(x, y);
+            EXPECT_EQ(TileKindOf(tile), KindAt(DiagonalKinds(), {column, row})) << column << ", " << row;
+            for (const POINT inside : {POINT{x - 12, y - 12}, POINT{x + 11, y - 12}, POINT{x - 12, y + 11},
+                                       POINT{x + 11, y + 11}}) {
+                EXPECT_EQ(capture->PixelAt(inside.x, inside.y), tile) << column << ", " << row;
+            }
+            for (const POINT beyond :
+                 {POINT{x - 13, y}, POINT{x + 12, y}, POINT{x, y - 13}, POINT{x, y + 12}}) {
+                EXPECT_EQ(capture->PixelAt(beyond.x, beyond.y), ground) << column << ", " << row;
+            }
+        }
+    }
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(game.ExitCode(), 0u);
 }
 
 TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
@@ -172,8 +237,10 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     const RECT rect = WindowRectOf(window);
     EXPECT_EQ(rect.left, GamePlace.x);
     EXPECT_EQ(rect.top, GamePlace.y);
-    EXPECT_EQ(rect.right - rect.left, WindowWidth);
-    EXPECT_EQ(rect.bottom - rect.top, WindowHeight);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, shown::ClientWidth);
+    EXPECT_EQ(client.bottom, shown::ClientHeight);
     ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
 
     // Corners in an order of their own, and the model of the same game
@@ -222,7 +289,7 @@ TEST(PracticeGame, AfterItsLastMoveShowsNoTile) {
     expected.push_back(OverLine(100));
     EXPECT_EQ(WaitForLogLines(L"over.log", expected.size()), expected);
     // Every sample point reads grey: cornerbot's run ends without a message.
-    EXPECT_TRUE(ShowsKinds(window, TBoard{}));
+    EXPECT_TRUE(ShowsKinds(window, TKinds{}));
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(game.ExitCode(), 0u);
@@ -406,13 +473,10 @@ void PlayLoggedMove(HWND window,
                     Game& model,
                     std::vector<std::string>& expected) {
     for (const TCell corner : corners) {
-        const RECT rect = WindowRectOf(window);
-        const int x = rect.left + FirstCellX + CellPitch * (corner.Column - 1);
-        const int y = rect.top + FirstCellY + CellPitch * (corner.Row - 1);
-        POINT client{x, y};
-        ScreenToClient(window, &client);
-        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
-        for (const std::string& line : PlayClick(model, x, y, x - rect.left, y - rect.top, 0)) {
+        const POINT screen = CentreOnScreen(window, corner);
+        const int x = shown::CentreX(corner.Column), y = shown::CentreY(corner.Row);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        for (const std::string& line : PlayClick(model, screen.x, screen.y, x, y, 0)) {
             expected.push_back(test::WithoutTime(line));
         }
         ASSERT_EQ(WaitForLogLines(log, expected.size()), expected);
@@ -439,7 +503,7 @@ TEST(PracticeGame, StopPaintingAfterKeepsTheBoardOnTheScreenWhileTheGameAnswersA
             ASSERT_TRUE(corners);
             PlayLoggedMove(window, L"still.log", *corners, model, expected);
         }
-        const TBoard still = KindsOf(model);
+        const TKinds still = KindsOf(model);
         ASSERT_TRUE(ShowsKinds(window, still)) << stopPaintingAfter;
 
         const std::optional<std::array<TCell, 4>> corners = FindAnyMove(model);
@@ -452,10 +516,7 @@ TEST(PracticeGame, StopPaintingAfterKeepsTheBoardOnTheScreenWhileTheGameAnswersA
         EXPECT_TRUE(Answers(window)) << stopPaintingAfter;
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         EXPECT_TRUE(Answers(window)) << stopPaintingAfter;
-        const RECT rect = WindowRectOf(window);
-        Capture capture(rect.right - rect.left, rect.bottom - rect.top);
-        capture.CopyFromScreen(window);
-        EXPECT_EQ(capture.ReadKinds(), still) << stopPaintingAfter;
+        EXPECT_EQ(CopiedFromScreen(window)->KindsAt(ClientOrigin(window)), still) << stopPaintingAfter;
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_EQ(game.ExitCode(), 0u) << stopPaintingAfter;
     }

@@ -24,12 +24,12 @@ int AreaOf(const TRect& move) {
     return (move.Right - move.Left + 1) * (move.Bottom - move.Top + 1);
 }
 
-Game::Game(std::uint64_t seed, const std::optional<TBoard>& kinds, std::optional<int> moveLimit)
+Game::Game(std::uint64_t seed, const std::optional<TKinds>& kinds, std::optional<int> moveLimit)
     : generator_(seed), moveLimit_(moveLimit) {
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
             SetTile({column, row},
-                    kinds ? generator_.NextOfKind(CellAt(*kinds, column, row)) : generator_.Next());
+                    kinds ? generator_.NextOfKind(KindAt(*kinds, {column, row})) : generator_.Next());
         }
     }
     selection_.reserve(4);

@@ -22,9 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "tools/practice_game/layout.h"
+#include "tools/practice_game/cells.h"
 #include "tools/practice_game/tiles.h"
-#include "vision/board.h"
 #include "vision/rect.h"
 
 namespace cornerbot::practice {
@@ -56,12 +55,12 @@ public:
     // A board dealt from seed, or, with kinds, a board of those kinds whose
     // shades come from seed. Without a move limit the game never ends; a limit
     // of 0 makes a game that is over from the start.
-    Game(std::uint64_t seed, const std::optional<TBoard>& kinds, std::optional<int> moveLimit);
+    Game(std::uint64_t seed, const std::optional<TKinds>& kinds, std::optional<int> moveLimit);
 
     // A click on cell, or off the board when cell is nullopt.
     TClickResult Click(std::optional<TCell> cell);
 
-    const TTile& TileAt(TCell cell) const { return tiles_[CellIndex(cell.Row)][CellIndex(cell.Column)]; }
+    const TTile& TileAt(TCell cell) const { return tiles_[IndexOf(cell.Row)][IndexOf(cell.Column)]; }
     bool IsSelected(TCell cell) const;
     // The selected cells in the order they were clicked.
     const std::vector<TCell>& Selection() const { return selection_; }
@@ -72,13 +71,11 @@ public:
     bool IsOver() const { return moveLimit_ && moves_ >= *moveLimit_; }
 
 private:
-    void SetTile(TCell cell, const TTile& tile) {
-        tiles_[CellIndex(cell.Row)][CellIndex(cell.Column)] = tile;
-    }
+    void SetTile(TCell cell, const TTile& tile) { tiles_[IndexOf(cell.Row)][IndexOf(cell.Column)] = tile; }
     TClickResult SettleSelection();
 
     TileGenerator generator_;
-    std::array<std::array<TTile, BoardSize>, BoardSize> tiles_{};
+    std::array<std::array<TTile, BoardSide>, BoardSide> tiles_{};
     std::vector<TCell> selection_;
     int score_ = 0;
     int moves_ = 0;

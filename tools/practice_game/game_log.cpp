@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "tools/practice_game/layout.h"
+
 namespace cornerbot::practice {
 
 namespace {
@@ -41,10 +43,10 @@ std::string OverLine(int score) {
 std::vector<std::string> PlayClick(Game& game,
                                    int screenX,
                                    int screenY,
-                                   int windowX,
-                                   int windowY,
+                                   int clientX,
+                                   int clientY,
                                    std::uint32_t atMs) {
-    const std::optional<TCell> cell = game.IsOver() ? std::nullopt : CellAtWindowPoint(windowX, windowY);
+    const std::optional<TCell> cell = game.IsOver() ? std::nullopt : CellAtClientPoint(clientX, clientY);
     std::vector<std::string> lines{ClickLine(screenX, screenY, cell, atMs)};
     const TClickResult result = game.Click(cell);
     if (result.Outcome == ClickOutcome::Moved) {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/practice_game/cells.h"
 #include "tools/practice_game/game.h"
-#include "tools/practice_game/layout.h"
 #include "vision/rect.h"
 
 namespace cornerbot::practice {
@@ -31,13 +31,13 @@ std::string MoveLine(const TRect& move, int score);
 std::string OverLine(int score);
 
 // Plays a left click at the screen point (screenX, screenY), which is the
-// point (windowX, windowY) counted from the window's outer top-left corner,
-// made atMs ms after the window opened, and returns the click's log lines.
+// point (clientX, clientY) of the window's client area, made atMs ms after
+// the window opened, and returns the click's log lines.
 std::vector<std::string> PlayClick(Game& game,
                                    int screenX,
                                    int screenY,
-                                   int windowX,
-                                   int windowY,
+                                   int clientX,
+                                   int clientY,
                                    std::uint32_t atMs);
 
 }  // namespace cornerbot::practice

@@ -28,12 +28,61 @@ constexpr int MarkWidth = (CellPitch - TileSize) / 2;
 constexpr UINT_PTR FreezeTimer = 1;
 constexpr UINT FreezeDelayMs = 100;
 
-// Not sizeable and not maximisable: the board geometry needs the window's size.
-constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A sizeable frame with a caption, a system menu and a menu bar, as the
+// Flash player's window has: the board keeps its place in the client area
+// whatever frame the system draws.
+constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
 
-RECT ClientRectOf(const TRect& windowRect, POINT origin) {
-    return {windowRect.Left - origin.x, windowRect.Top - origin.y, windowRect.Right - origin.x,
-            windowRect.Bottom - origin.y};
+// The menu bar's commands.
+enum : UINT_PTR { CloseCommand = 1, AboutCommand = 2 };
+
+// The box has a title of its own: none but the game window has the Flash
+// player's.
+constexpr wchar_t AboutTitle[] = L"About the practice game";
+constexpr wchar_t AboutText[] =
+    L"A stand-in for the Flash tile game, for showing and testing cornerbot.\n\n"
+    L"Click the four corners of a rectangle whose corner tiles share a colour: "
+    L"the rectangle is cleared and refilled, and scores one point for each of its cells.";
+
+// A menu not yet given to a window: one that a window or a menu bar holds
+// is destroyed with it.
+using UniqueMenu = UniqueHandle<HMENU, &DestroyMenu>;
+
+constexpr char MenuRefused[] = "cannot make the game window's menu";
+
+UniqueMenu MadeMenu(HMENU menu) {
+    if (menu == nullptr) {
+        ThrowLastError(MenuRefused);
+    }
+    return UniqueMenu(menu);
+}
+
+UniqueMenu PopupOf(UINT_PTR command, const wchar_t* name) {
+    UniqueMenu popup = MadeMenu(CreatePopupMenu());
+    if (!AppendMenuW(popup.Get(), MF_STRING, command, name)) {
+        ThrowLastError(MenuRefused);
+    }
+    return popup;
+}
+
+void AppendPopup(HMENU bar, UniqueMenu popup, const wchar_t* name) {
+    if (!AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Get()), name)) {
+        ThrowLastError(MenuRefused);
+    }
+    popup.Detach();
+}
+
+// The menu bar: "Game" and "Help", as the Flash player has "File" and
+// "Help". Throws Win32Error when the system refuses.
+UniqueMenu MakeMenuBar() {
+    UniqueMenu bar = MadeMenu(CreateMenu());
+    AppendPopup(bar.Get(), PopupOf(CloseCommand, L"&Close"), L"&Game");
+    AppendPopup(bar.Get(), PopupOf(AboutCommand, L"&About the practice game"), L"&Help");
+    return bar;
+}
+
+RECT ToRect(const TRect& rect) {
+    return {rect.Left, rect.Top, rect.Right, rect.Bottom};
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
@@ -79,10 +128,21 @@ void GameWindow::Create(HINSTANCE instance, int x, int y) {
     }
     scoreFont_.Reset(MakeFont(14, FW_NORMAL));
     gameOverFont_.Reset(MakeFont(32, FW_BOLD));
-    if (WindowBase::Create(0, ClassName, GameWindowTitle, WindowStyle, x, y, WindowWidth, WindowHeight,
-                           nullptr, instance) == nullptr) {
+    UniqueMenu menuBar = MakeMenuBar();
+    // The outer size that gives the client area its size inside the frame
+    // and menu bar the system draws.
+    RECT outer{0, 0, ClientWidth, ClientHeight};
+    if (!AdjustWindowRectEx(&outer, WindowStyle, TRUE, 0)) {
+        ThrowLastError("cannot size the game window");
+    }
+    if (WindowBase::Create(0, ClassName, GameWindowTitle, WindowStyle, x, y, outer.right - outer.left,
+                           outer.bottom - outer.top, nullptr, instance) == nullptr) {
         ThrowLastError("cannot create the game window");
     }
+    if (!SetMenu(Handle(), menuBar.Get())) {
+        ThrowLastError("cannot give the game window its menu");
+    }
+    menuBar.Detach();
     StopPaintingWhenDue();
     ShowWindow(Handle(), SW_SHOWNORMAL);
     UpdateWindow(Handle());
@@ -131,6 +191,13 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
             OnLeftButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == 0 && LOWORD(wParam) == CloseCommand) {
+                PostMessageW(Handle(), WM_CLOSE, 0, 0);
+            } else if (HIWORD(wParam) == 0 && LOWORD(wParam) == AboutCommand) {
+                MessageBoxW(Handle(), AboutText, AboutTitle, MB_OK | MB_ICONINFORMATION);
+            }
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -153,19 +220,18 @@ void GameWindow::Paint(HDC dc) const {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillSolid(dc, client, Ground);
-    const POINT origin = ClientOrigin();
     if (!Shown().IsOver()) {
-        PaintBoard(dc, origin);
+        PaintBoard(dc);
     }
-    PaintText(dc, origin);
+    PaintText(dc);
     RestoreDC(dc, saved);
 }
 
-void GameWindow::PaintBoard(HDC dc, POINT origin) const {
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
+void GameWindow::PaintBoard(HDC dc) const {
+    for (int row = 1; row <= BoardSide; ++row) {
+        for (int column = 1; column <= BoardSide; ++column) {
             const TCell cell{column, row};
-            const RECT tile = ClientRectOf(TileRectOf(cell), origin);
+            const RECT tile = ToRect(TileRectOf(cell));
             FillSolid(dc, tile, ColorOfTile(palette_, Shown().TileAt(cell)));
             if (Shown().IsSelected(cell)) {
                 const int left = tile.left - MarkWidth;
@@ -181,7 +247,7 @@ void GameWindow::PaintBoard(HDC dc, POINT origin) const {
     }
 }
 
-void GameWindow::PaintText(HDC dc, POINT origin) const {
+void GameWindow::PaintText(HDC dc) const {
     const Game& game = Shown();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, Ink);
@@ -190,15 +256,13 @@ void GameWindow::PaintText(HDC dc, POINT origin) const {
     if (game.MoveLimit()) {
         score += L" of " + std::to_wstring(*game.MoveLimit());
     }
-    RECT scoreLine = ClientRectOf(ScoreLineRect, origin);
+    RECT scoreLine = ToRect(ScoreLineRect);
     {
         const SelectionGuard font(dc, scoreFont_.Get());
         DrawTextW(dc, score.c_str(), -1, &scoreLine, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (game.IsOver()) {
-        const TRect first = TileRectOf({1, 1});
-        const TRect last = TileRectOf({BoardSize, BoardSize});
-        RECT board = ClientRectOf({first.Left, first.Top, last.Right, last.Bottom}, origin);
+        RECT board = ToRect(BoardRect);
         const SelectionGuard font(dc, gameOverFont_.Get());
         DrawTextW(dc, L"Game over", -1, &board, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
@@ -207,13 +271,10 @@ void GameWindow::PaintText(HDC dc, POINT origin) const {
 void GameWindow::OnLeftButtonDown(POINT client) {
     POINT screen = client;
     ClientToScreen(Handle(), &screen);
-    RECT window;
-    GetWindowRect(Handle(), &window);
     // The time the system put the click in the queue, not when this thread
     // got to it: the pauses between cornerbot's clicks as they were made.
     const DWORD at = static_cast<DWORD>(GetMessageTime()) - openedAt_;
-    for (const std::string& line :
-         PlayClick(game_, screen.x, screen.y, screen.x - window.left, screen.y - window.top, at)) {
+    for (const std::string& line : PlayClick(game_, screen.x, screen.y, client.x, client.y, at)) {
         log_.Write(line);
     }
     StopPaintingWhenDue();

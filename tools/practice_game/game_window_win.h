@@ -1,6 +1,6 @@
-// The practice game's window: a fixed-size top-level window titled as the
-// Flash player's, showing the board at cornerbot's board geometry whatever
-// frame the system draws around it.
+// The practice game's window: a top-level window titled as the Flash
+// player's, with a sizeable frame and a menu bar as it has, showing the board
+// at a fixed place of its client area.
 #pragma once
 
 #include <windows.h>
@@ -34,7 +34,8 @@ public:
     GameWindow& operator=(const GameWindow&) = delete;
 
     // Creates and shows the window, Handle(), with its outer top-left corner
-    // at the screen point (x, y). Throws Win32Error when the system refuses.
+    // at the screen point (x, y) and a client area of ClientWidth ×
+    // ClientHeight. Throws Win32Error when the system refuses.
     // Destroying the window posts WM_QUIT with exit code 0.
     void Create(HINSTANCE instance, int x, int y);
 
@@ -47,8 +48,8 @@ private:
     const Game& Shown() const { return stillPicture_ ? *stillPicture_ : game_; }
     // Paints the client area into dc, whose origin is the client's top-left.
     void Paint(HDC dc) const;
-    void PaintBoard(HDC dc, POINT origin) const;
-    void PaintText(HDC dc, POINT origin) const;
+    void PaintBoard(HDC dc) const;
+    void PaintText(HDC dc) const;
     void OnLeftButtonDown(POINT client);
     // Hangs the thread, soon, when the moves made call for it.
     void FreezeWhenDue();

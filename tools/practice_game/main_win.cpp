@@ -55,7 +55,7 @@ int PlayGame(HINSTANCE instance) {
         return 0;
     }
 
-    std::optional<TBoard> kinds;
+    std::optional<TKinds> kinds;
     std::optional<TFileIdentity> boardIdentity;
     if (!options.BoardFile.empty()) {
         const TReadFile file = ReadFileUpTo(Utf8ToWide(options.BoardFile), MaxBoardFileSize);

@@ -242,12 +242,12 @@ TParsedBoard ParseBoardText(std::string_view text) {
             line.remove_suffix(1);
         }
         ++row;
-        if (row > BoardSize) {
+        if (row > BoardSide) {
             parsed.Error = Joined(
-                {"line ", std::to_string(row), ": a board has only ", std::to_string(BoardSize), " lines"});
+                {"line ", std::to_string(row), ": a board has only ", std::to_string(BoardSide), " lines"});
             return parsed;
         }
-        for (std::size_t i = 0; i < line.size() && i < BoardSize; ++i) {
+        for (std::size_t i = 0; i < line.size() && i < BoardSide; ++i) {
             if (line[i] < '1' || line[i] > '4') {
                 // The whole character, when the byte begins one.
                 const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(line.substr(i)));
@@ -255,11 +255,11 @@ TParsedBoard ParseBoardText(std::string_view text) {
                                        Quoted(line.substr(i, length)), " is not a tile kind 1 to 4"});
                 return parsed;
             }
-            CellAt(parsed.Kinds, static_cast<int>(i) + 1, row) = static_cast<TTileKind>(line[i] - '0');
+            KindAt(parsed.Kinds, {static_cast<int>(i) + 1, row}) = static_cast<TTileKind>(line[i] - '0');
         }
-        if (line.size() != BoardSize) {
+        if (line.size() != BoardSide) {
             parsed.Error = Joined({"line ", std::to_string(row), ": ", std::to_string(line.size()),
-                                   " characters where a row needs ", std::to_string(BoardSize), " digits"});
+                                   " characters where a row needs ", std::to_string(BoardSide), " digits"});
             return parsed;
         }
         if (end == std::string_view::npos) {
@@ -267,9 +267,9 @@ TParsedBoard ParseBoardText(std::string_view text) {
         }
         text.remove_prefix(end + 1);
     }
-    if (row < BoardSize) {
+    if (row < BoardSide) {
         parsed.Error =
-            Joined({std::to_string(row), " lines where a board needs ", std::to_string(BoardSize)});
+            Joined({std::to_string(row), " lines where a board needs ", std::to_string(BoardSide)});
     }
     return parsed;
 }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/practice_game/cells.h"
 #include "tools/practice_game/layout.h"
-#include "vision/board.h"
 
 namespace cornerbot::practice {
 
@@ -26,10 +26,10 @@ extern const std::string_view Usage;
 // Shown after an error in the options, which would be lost above the usage.
 extern const std::string_view SeeHelp;
 
-// The window's outer top-left corner: the whole window must lie inside the
-// 16-bit coordinates that window messages carry, or the system collapses or
-// moves it. CW_USEDEFAULT, the lowest int, which would let the system choose
-// the place, lies far outside.
+// The window's outer top-left corner: the whole window, as large as Wine's
+// default frame makes it, must lie inside the 16-bit coordinates that window
+// messages carry, or the system collapses or moves it. CW_USEDEFAULT, the lowest int, which would let the
+// system choose the place, lies far outside.
 inline constexpr int LowestPosition = -32768;
 inline constexpr int HighestX = 32767 - WindowWidth;
 inline constexpr int HighestY = 32767 - WindowHeight;
@@ -77,7 +77,7 @@ std::string Quoted(std::string_view text);
 // Error is empty when text is a good board file; otherwise it names the line
 // (and the column) at fault.
 struct TParsedBoard {
-    TBoard Kinds{};
+    TKinds Kinds{};
     std::string Error;
 };
 
