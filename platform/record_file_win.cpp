@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "win32/error_win.h"
+#include "win32/system_functions_win.h"
 #include "win32/text_win.h"
-#include "win32/wine_win.h"
 
 #ifndef CORNERBOT_VERSION
 #error "CORNERBOT_VERSION: the build defines it from project()'s version"
@@ -92,14 +92,7 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 // RtlGetVersion tells the version Windows is, whatever the program's
 // manifest; GetVersionEx would say 6.2 to a program without one.
 std::string WindowsVersion() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr) {
-        return "Windows, version unknown";
-    }
-    using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
-    using WineGetVersionCall = const char*(CDECL*)();
-    const auto rtlGetVersion = reinterpret_cast<RtlGetVersionCall>(
-        reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlGetVersion")));
+    const auto rtlGetVersion = LoadSystemFunction(system_functions::RtlGetVersion);
     std::string text = "Windows";
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof(info);
@@ -109,10 +102,8 @@ std::string WindowsVersion() {
     } else {
         text += ", version unknown";
     }
-    if (RunningUnderWine()) {
-        const auto wineGetVersion = reinterpret_cast<WineGetVersionCall>(
-            reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "wine_get_version")));
-        const char* wine = wineGetVersion != nullptr ? wineGetVersion() : nullptr;
+    if (const auto wineGetVersion = LoadSystemFunction(system_functions::WineGetVersion)) {
+        const char* wine = wineGetVersion();
         text += ", under Wine " + std::string(wine != nullptr ? wine : "of an unknown version");
     }
     return text;

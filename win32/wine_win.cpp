@@ -1,12 +1,11 @@
 #include "win32/wine_win.h"
 
-#include <windows.h>
+#include "win32/system_functions_win.h"
 
 namespace cornerbot {
 
 bool RunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return LoadSystemFunction(system_functions::WineGetVersion) != nullptr;
 }
 
 }  // namespace cornerbot
