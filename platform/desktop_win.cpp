@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/frame_facts_win.h"
 #include "play/capture_area.h"
 #include "win32/error_win.h"
 #include "win32/handles_win.h"
@@ -193,11 +194,20 @@ bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
     return true;
 }
 
-std::optional<BoardColors> Win32Desktop::SampleCapture() {
+std::optional<BoardColors> Win32Desktop::SampleCapture(TPoint boardOffset) {
     if (!holdsCapture_) {
         return std::nullopt;
     }
-    return SampleBoard(surface_.View());
+    return SampleBoard(surface_.View(), boardOffset);
+}
+
+std::optional<TRect> Win32Desktop::ClientArea(WindowHandle window) {
+    RECT client{};
+    POINT corner{};
+    if (!GetClientRect(ToHwnd(window), &client) || !ClientToScreen(ToHwnd(window), &corner)) {
+        return std::nullopt;
+    }
+    return TRect{corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
 }
 
 // WindowFromPoint passes over hidden and disabled windows and those that let
@@ -272,6 +282,10 @@ std::string Win32Desktop::WindowClassOf(WindowHandle window) {
     wchar_t name[257];
     const int length = GetClassNameW(ToHwnd(window), name, static_cast<int>(std::size(name)));
     return length > 0 ? WideToUtf8({name, static_cast<std::size_t>(length)}) : std::string();
+}
+
+std::string Win32Desktop::FrameFactsOf(WindowHandle window) {
+    return FrameFactsText(ToHwnd(window));
 }
 
 std::optional<CaptureImage> Win32Desktop::CopyCapture(int maxWidth, int maxHeight) {

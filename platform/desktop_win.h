@@ -43,7 +43,8 @@ public:
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
     bool CaptureWindow(WindowHandle window, int width, int height) override;
-    std::optional<BoardColors> SampleCapture() override;
+    std::optional<BoardColors> SampleCapture(TPoint boardOffset) override;
+    std::optional<TRect> ClientArea(WindowHandle window) override;
     WindowHandle WindowAt(TPoint point) override;
     bool OnScreen(TPoint point) override;
     void MoveCursor(int x, int y) override;
@@ -53,6 +54,7 @@ public:
     void Pause(std::uint32_t milliseconds) override;
 
     std::string WindowClassOf(WindowHandle window) override;
+    std::string FrameFactsOf(WindowHandle window) override;
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/frame_facts_win.h"
 #include "win32/error_win.h"
 #include "win32/system_functions_win.h"
 #include "win32/text_win.h"
@@ -157,7 +158,7 @@ std::optional<std::wstring> RecordTargetProblem(const std::wstring& path) {
 }
 
 RecordHeader SystemRecordHeader(CaptureMethod method) {
-    return {CORNERBOT_VERSION, WindowsVersion(), ScreenText(),
+    return {CORNERBOT_VERSION, WindowsVersion(), ScreenText() + "; " + MonitorsText(),
             method == CaptureMethod::PrintWindow ? "print window" : "screen copy"};
 }
 

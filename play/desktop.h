@@ -10,20 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "play/capture_image.h"
 #include "vision/board.h"
+#include "vision/capture_image.h"
 #include "vision/rect.h"
 
 namespace cornerbot {
 
 // A top-level window of the desktop; 0 is no window.
 using WindowHandle = std::uintptr_t;
-
-struct TPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
 
 // How a window answered a message that asks for nothing.
 enum class TAnswer {
@@ -61,11 +55,16 @@ public:
     // no capture until the next one succeeds.
     virtual bool CaptureWindow(WindowHandle window, int width, int height) = 0;
 
-    // The colours of the cells' sample points in the capture surface as it is
-    // now, InvalidColor beyond its size: a copy, whichever capture (of this
-    // run or of a run nested in it) made the surface. nullopt when it holds
-    // no capture: none has been made, or the last one failed.
-    virtual std::optional<BoardColors> SampleCapture() = 0;
+    // The colours of the cells' sample points, the board moved by
+    // boardOffset from its usual place, in the capture surface as it is now,
+    // InvalidColor beyond its size: a copy, whichever capture (of this run or
+    // of a run nested in it) made the surface. nullopt when it holds no
+    // capture: none has been made, or the last one failed.
+    virtual std::optional<BoardColors> SampleCapture(TPoint boardOffset) = 0;
+
+    // The window's client area in screen pixels, or nullopt when the window
+    // no longer exists.
+    virtual std::optional<TRect> ClientArea(WindowHandle window) = 0;
 
     // The top-level window (a child's root ancestor) that lies at the screen
     // point, the desktop's own where no other does; 0 off the screen.
@@ -90,6 +89,10 @@ public:
     // For the record of a run. The window's class name (UTF-8), never its
     // title, which may be private; empty when the window has gone.
     virtual std::string WindowClassOf(WindowHandle window) = 0;
+    // The window's frame as the system draws it, one line of UTF-8 text that
+    // begins "frame": where its client area lies, its menu bar, what the
+    // system says of its scale.
+    virtual std::string FrameFactsOf(WindowHandle window) = 0;
     // A copy of the capture surface's top-left part, up to maxWidth ×
     // maxHeight pixels; nullopt when it holds no capture.
     virtual std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) = 0;

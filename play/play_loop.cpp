@@ -13,17 +13,13 @@
 #include <exception>
 
 #include "search/rect_search.h"
+#include "vision/board_search.h"
 
 namespace cornerbot {
 
 namespace {
 
 constexpr std::string_view NoMoveText = "找不到！";
-
-// Where cell (column, row) is sampled in the capture.
-TPoint CellInCapture(int column, int row) {
-    return {FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1)};
-}
 
 // The first cell, row by row, for which holds(cell) is true.
 template <typename Holds>
@@ -65,9 +61,9 @@ std::optional<RunEnd> EndOf(const Step& step) {
 
 }  // namespace
 
-TPoint CellToScreen(int column, int row, const TRect& windowRect) {
-    return {windowRect.Left + FirstCellX + CellPitch * (column - 1),
-            windowRect.Top + FirstCellY + CellPitch * (row - 1)};
+TPoint CellToScreen(int column, int row, const TRect& windowRect, TPoint boardOffset) {
+    const TPoint inWindow = SamplePoint(column, row, boardOffset);
+    return {windowRect.Left + inWindow.x, windowRect.Top + inWindow.y};
 }
 
 void ClickAt(Desktop& desktop, int x, int y) {
@@ -91,6 +87,11 @@ std::optional<RunEnd> PlayLoop::Play() {
         return std::nullopt;
     }
     const PlayGuard::Run underWay = guard_.BeginRun();
+    // Each press of "Go" with no run under way looks for the board afresh:
+    // the game may have been started anew, or in another window.
+    if (underWay.Depth() == 1) {
+        boardOffset_.reset();
+    }
     // A failure of the platform ends this run only: when it is nested, the
     // outer run goes on from the message point that started it.
     RunEnd end;
@@ -150,14 +151,18 @@ RunEnd PlayLoop::Run() {
 // mouse brings cornerbot's own window to the front, over the game when the
 // two overlap: before the move's first click, cornerbot places its window
 // behind the game and starts the turn again, once, from a new capture.
+// The turn started again is the run's first look still, when it was: the
+// board is looked for in a capture that no longer shows cornerbot's window.
 std::optional<RunEnd> PlayLoop::PlayTurn(RunState& run) {
     const RunState atStart = run;
+    const std::optional<TPoint> offsetAtStart = boardOffset_;
     TurnProgress progress;
     std::optional<RunEnd> end = PlayTurnOnce(run, progress);
     if (!end || progress.moveBegun || !MainWindowInTheWay(*end) || !mainWindow_.PlaceBehind(progress.game)) {
         return end;
     }
     run = atStart;
+    boardOffset_ = offsetAtStart;
     progress = {};
     return PlayTurnOnce(run, progress);
 }
@@ -179,7 +184,7 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
-    const Reading reading = ReadLatestCapture(game);
+    const Reading reading = ReadLatestCapture(game, run);
     if (!std::holds_alternative<TBoard>(reading)) {
         // This turn plays no move: the next one has none to compare with.
         run.playedOn.reset();
@@ -242,7 +247,7 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     // Under Wine the screen copy reads the points off the screen as no tile,
     // and on Windows the capture draws them, but a click there would land
     // elsewhere: either way the player would not learn why play ended.
-    if (std::optional<RunEnd> end = SamplePointOffScreen(*seen.windowRect)) {
+    if (std::optional<RunEnd> end = SamplePointOffScreen(*seen.windowRect, BoardOffset())) {
         return *end;
     }
     // A capture waits for the game's thread on Windows: a hung game would
@@ -288,9 +293,13 @@ std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
 }
 
 // Reads Board from the surface as it is now: a run nested in the message
-// point before may have captured since, and its capture is the latest.
-PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game) {
-    const std::optional<BoardColors> colors = desktop_.SampleCapture();
+// point before may have captured since, and its capture is the latest. At
+// the outermost run's first look, a board that is not full at its usual
+// place may lie elsewhere: the game window's frame decides where its client
+// area, and the board in it, lies.
+PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& run) {
+    const bool firstLook = guard_.Depth() == 1 && !boardOffset_;
+    std::optional<BoardColors> colors = desktop_.SampleCapture(BoardOffset());
     if (!colors) {
         // A nested run's capture failed and left nothing to read: the game
         // may have gone meanwhile, or the system ran short.
@@ -300,18 +309,106 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game) {
         return TurnOver{};
     }
     ReadBoard(*colors, board_);
+    if (firstLook) {
+        const std::optional<Cell> empty = FirstEmptyCell();
+        if (!empty) {
+            PlaceBoard(TPoint{});
+        } else if (!EmptyCellCovered(game, TPoint{})) {
+            const Step<std::optional<TPoint>> look =
+                LookForBoard(game, run, *empty, ColorAt(*colors, empty->column, empty->row));
+            const auto* offset = std::get_if<std::optional<TPoint>>(&look);
+            if (offset == nullptr || !*offset) {
+                observer_->BoardRead(*colors, board_);
+                if (offset == nullptr) {
+                    return std::get<RunEnd>(look);
+                }
+                return TurnOver{};
+            }
+            PlaceBoard(**offset);
+            colors = desktop_.SampleCapture(BoardOffset());
+            if (!colors) {
+                return TurnOver{};
+            }
+            ReadBoard(*colors, board_);
+            // Checked at the usual place before the capture; the board
+            // found may reach past the screen's edge.
+            if (std::optional<RunEnd> end = SamplePointOffScreen(game.windowRect, BoardOffset())) {
+                observer_->BoardRead(*colors, board_);
+                return *end;
+            }
+        }
+    }
     observer_->BoardRead(*colors, board_);
-    const std::optional<Cell> empty =
-        FirstCell([this](Cell cell) { return CellAt(board_, cell.column, cell.row) == 0; });
+    const std::optional<Cell> empty = FirstEmptyCell();
     if (!empty) {
         return board_;
     }
     // Where another window lies over the game, the screen copy shows it
     // (or black) instead of the tiles: say so rather than end silently.
-    if (std::optional<RunEnd> covered = EmptyCellCovered(game)) {
+    if (std::optional<RunEnd> covered = EmptyCellCovered(game, BoardOffset())) {
         return *covered;
     }
     return RunEnd{ended::BoardNotFull{*empty, ColorAt(*colors, empty->column, empty->row)}};
+}
+
+std::optional<Cell> PlayLoop::FirstEmptyCell() const {
+    return FirstCell([this](Cell cell) { return CellAt(board_, cell.column, cell.row) == 0; });
+}
+
+// The board near its usual place, in the capture and in the game window's
+// client area, with no other window over it. Found the first time, it is
+// looked for again in a new capture a moment later (nullopt: the turn is
+// over, the next one looks again); found there again, its offset. empty is
+// the first cell that read as no tile at the usual place, and color its
+// colour: where the run ends when there is no board.
+PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& game,
+                                                             RunState& run,
+                                                             Cell empty,
+                                                             TColor color) {
+    const auto noBoard = [&](ended::NearSearch search, TPoint foundAt, TPoint point = {},
+                             WindowHandle there = 0) {
+        return RunEnd{ended::NoBoardNear{empty, color, search, foundAt, point, there}};
+    };
+    const std::optional<TRect> client = desktop_.ClientArea(game.window);
+    const std::optional<CaptureImage> capture = desktop_.CopyCapture(BoardSearchWidth, BoardSearchHeight);
+    if (!client || !capture) {
+        return noBoard(ended::NearSearch::NoneHolds, {});
+    }
+    const TPoint corner{game.windowRect.Left, game.windowRect.Top};
+    const BoardSearchResult found =
+        FindBoardNear(*capture, {client->Left - corner.x, client->Top - corner.y, client->Right - corner.x,
+                                 client->Bottom - corner.y});
+    if (found.outcome != BoardSearchOutcome::Found) {
+        if (run.foundAt) {
+            return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
+        }
+        return noBoard(found.outcome == BoardSearchOutcome::NotOneBlock ? ended::NearSearch::NotOneBlock
+                                                                        : ended::NearSearch::NoneHolds,
+                       {});
+    }
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            const TPoint point = CellToScreen(column, row, game.windowRect, found.offset);
+            const WindowHandle there = desktop_.WindowAt(point);
+            if (there != game.window) {
+                return noBoard(ended::NearSearch::Covered, found.offset, point, there);
+            }
+        }
+    }
+    if (!run.foundAt) {
+        run.foundAt = found.offset;
+        desktop_.Pause(LookAgainPause);
+        return std::optional<TPoint>();
+    }
+    if (*run.foundAt != found.offset) {
+        return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
+    }
+    return std::optional<TPoint>(found.offset);
+}
+
+void PlayLoop::PlaceBoard(TPoint offset) {
+    boardOffset_ = offset;
+    observer_->BoardPlaced(offset);
 }
 
 bool PlayLoop::RunState::MovesHadNoEffect(const TBoard& board) {
@@ -323,12 +420,13 @@ bool PlayLoop::RunState::MovesHadNoEffect(const TBoard& board) {
 }
 
 // OffScreen at the first cell whose sample point lies on no monitor.
-std::optional<RunEnd> PlayLoop::SamplePointOffScreen(const TRect& windowRect) {
+std::optional<RunEnd> PlayLoop::SamplePointOffScreen(const TRect& windowRect, TPoint boardOffset) {
     const auto off = [&](Cell cell) {
-        return !desktop_.OnScreen(CellToScreen(cell.column, cell.row, windowRect));
+        return !desktop_.OnScreen(CellToScreen(cell.column, cell.row, windowRect, boardOffset));
     };
     if (const std::optional<Cell> cell = FirstCell(off)) {
-        return RunEnd{ended::OffScreen{*cell, CellToScreen(cell->column, cell->row, windowRect)}};
+        return RunEnd{
+            ended::OffScreen{*cell, CellToScreen(cell->column, cell->row, windowRect, boardOffset)}};
     }
     return std::nullopt;
 }
@@ -375,11 +473,11 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
     // was chosen from.
     marks_.corners.clear();
     for (const Corner& corner : corners) {
-        marks_.corners.push_back(CellInCapture(corner.column, corner.row));
+        marks_.corners.push_back(SamplePoint(corner.column, corner.row, BoardOffset()));
     }
     mainWindow_.MarkPicture(marks_);
     for (const Corner& corner : corners) {
-        const TPoint point = CellToScreen(corner.column, corner.row, game.windowRect);
+        const TPoint point = CellToScreen(corner.column, corner.row, game.windowRect, BoardOffset());
         std::optional<RunEnd> refused = MouseTakenBack(point);
         if (!refused) {
             refused = GameRefusesClickAt(game, point);
@@ -442,7 +540,7 @@ std::optional<RunEnd> PlayLoop::GameRefusesClickAt(const GameInView& game, TPoin
 std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game, const TRect& move) {
     for (const int row : {move.Top, move.Bottom}) {
         for (const int column : {move.Left, move.Right}) {
-            const TPoint point = CellToScreen(column, row, game.windowRect);
+            const TPoint point = CellToScreen(column, row, game.windowRect, BoardOffset());
             const WindowHandle there = desktop_.WindowAt(point);
             if (mainWindow_.IsMainWindow(there)) {
                 return RunEnd{ended::Covered{point, there, std::nullopt}};
@@ -454,10 +552,10 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
 
 // Covered when a cell that read as no tile has its sample point, on the
 // screen and inside the game window, under another window.
-std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game) const {
+std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game, TPoint boardOffset) const {
     WindowHandle there = 0;
     const std::optional<Cell> cell = FirstCell([&](Cell empty) {
-        const TPoint point = CellToScreen(empty.column, empty.row, game.windowRect);
+        const TPoint point = CellToScreen(empty.column, empty.row, game.windowRect, boardOffset);
         if (CellAt(board_, empty.column, empty.row) != 0 || !Contains(game.windowRect, point)) {
             return false;
         }
@@ -467,13 +565,14 @@ std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game) const {
     if (!cell) {
         return std::nullopt;
     }
-    return RunEnd{ended::Covered{CellToScreen(cell->column, cell->row, game.windowRect), there, cell}};
+    return RunEnd{
+        ended::Covered{CellToScreen(cell->column, cell->row, game.windowRect, boardOffset), there, cell}};
 }
 
 // The picture marks the cell where the run ended, before its message is
 // shown: the player sees where while reading why.
 void PlayLoop::MarkEndAt(Cell cell) {
-    marks_.end = CellInCapture(cell.column, cell.row);
+    marks_.end = SamplePoint(cell.column, cell.row, BoardOffset());
     mainWindow_.MarkPicture(marks_);
 }
 

@@ -16,6 +16,9 @@ std::optional<Cell> RunEnd::CellOfEnd() const {
     if (const auto* offScreen = As<ended::OffScreen>()) {
         return offScreen->cell;
     }
+    if (const auto* noBoard = As<ended::NoBoardNear>()) {
+        return noBoard->cell;
+    }
     return std::nullopt;
 }
 

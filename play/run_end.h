@@ -35,6 +35,7 @@ enum class RunEndKind {
     PlatformError,
     BoardUnchanged,
     OffScreen,
+    NoBoardNear,
 };
 
 struct Cell {
@@ -113,7 +114,7 @@ struct Covered {
     static constexpr RunEndFacts Facts{RunEndKind::Covered, "covered", "Flash窗口被遮挡，已停止", true};
     // The point, the window there (0: none) and, when the capture showed
     // the cover, the cell whose sample point lies under it.
-    TPoint point;
+    TPoint point{};
     WindowHandle windowThere = 0;
     std::optional<Cell> cell;
     friend bool operator==(const Covered&, const Covered&) = default;
@@ -179,8 +180,35 @@ struct OffScreen {
                                        true};
     // The first such cell, row by row, and its sample point.
     Cell cell;
-    TPoint point;
+    TPoint point{};
     friend bool operator==(const OffScreen&, const OffScreen&) = default;
+};
+
+// Why the board was not found near its usual place.
+enum class NearSearch {
+    NoneHolds,    // no offset within reach reads as the board
+    NotOneBlock,  // the offsets that do lie apart
+    Covered,      // another window lies over a point of the board found
+    Elsewhere,    // the next capture did not show the board where the first did
+};
+
+// At a run's first look the usual sample points read no full board, and no
+// board lies near them: the game is over or shows something other than a
+// board, or the game window's frame puts its board farther from the usual
+// place than cornerbot looks. The run ends quietly, as at a board not full.
+struct NoBoardNear {
+    static constexpr RunEndFacts Facts{RunEndKind::NoBoardNear, "no board near the usual place", "", false};
+    // The first cell, row by row, that reads as no tile at the usual place,
+    // and its colour.
+    Cell cell;
+    TColor color = InvalidColor;
+    NearSearch search = NearSearch::NoneHolds;
+    // Covered, Elsewhere: the board's offset from its usual place as found,
+    // and for Covered the point and the window over it.
+    TPoint foundAt{};
+    TPoint point{};
+    WindowHandle windowThere = 0;
+    friend bool operator==(const NoBoardNear&, const NoBoardNear&) = default;
 };
 
 }  // namespace ended
@@ -199,7 +227,8 @@ using RunEndDetails = std::variant<ended::GameMissing,
                                    ended::StoppedByOtherRun,
                                    ended::PlatformError,
                                    ended::BoardUnchanged,
-                                   ended::OffScreen>;
+                                   ended::OffScreen,
+                                   ended::NoBoardNear>;
 
 // The facts of every kind, indexed by RunEndKind.
 inline constexpr auto RunEndTable = []<std::size_t... I>(std::index_sequence<I...>) {

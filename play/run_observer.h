@@ -43,6 +43,10 @@ public:
     virtual void RunBegan(int depth) = 0;
     virtual void TurnBegan(int depth) = 0;
     virtual void GameLookedAt(const GameSeen& game) = 0;
+    // The outermost run reads and clicks the board at boardOffset from its
+    // usual place from now on, it and the runs nested in it: told once a run
+    // that "Go" started with no run under way, at its first look.
+    virtual void BoardPlaced(TPoint boardOffset) = 0;
     // The board read after the turn's first message point, from the latest
     // capture, and the colours it was read from.
     virtual void BoardRead(const BoardColors& colors, const TBoard& board) = 0;
@@ -59,6 +63,7 @@ public:
     void RunBegan(int) override {}
     void TurnBegan(int) override {}
     void GameLookedAt(const GameSeen&) override {}
+    void BoardPlaced(TPoint) override {}
     void BoardRead(const BoardColors&, const TBoard&) override {}
     void MoveChosen(const std::optional<TRect>&, const std::optional<TRect>&) override {}
     void ClickChecked(const ClickSeen&) override {}

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "play/capture_image.h"
+#include "vision/capture_image.h"
 
 namespace cornerbot {
 

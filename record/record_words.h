@@ -53,6 +53,15 @@ inline constexpr std::string_view CaptureFile = "capture file";
 inline constexpr int CaptureWidth = 400;
 inline constexpr int CaptureHeight = 450;
 
+// "board offset DX DY": where the outermost run reads and clicks the board,
+// counted from its usual place; once a run, before its first board at that
+// offset. A record without it reads at the usual place.
+inline constexpr std::string_view BoardOffset = "board offset";
+
+// "frame …": the game window's frame as the system draws it, once a run,
+// after the outermost run's first game line.
+inline constexpr std::string_view Frame = "frame";
+
 // "board", then a line for each row: its ten colours (RRGGBB, or ------ for
 // none), a space more, and its ten tile kinds.
 inline constexpr std::string_view Board = "board";

@@ -15,6 +15,7 @@
 #include "record/run_record.h"
 #include "search/rect_search.h"
 #include "vision/board.h"
+#include "vision/board_search.h"
 
 namespace cornerbot {
 
@@ -284,6 +285,11 @@ private:
             ReadLeftOut(words);
         } else if (first == record_words::Game) {
             Advance(Stage::Turn, Stage::Game, record_words::Game);
+        } else if (first == record_words::Frame) {
+            // Facts for a reader: nothing in them replays.
+            Advance(Stage::Game, Stage::Game, record_words::Frame);
+        } else if (words.size() == 4 && BeginsWith(words, record_words::BoardOffset)) {
+            ReadBoardOffset(words);
         } else if (StartsWith(line, std::string(record_words::CaptureFile) + ' ')) {
             ReadCaptureFile(line, words);
         } else if (first == record_words::Capture) {
@@ -439,6 +445,15 @@ private:
         depthKnown_ = false;
     }
 
+    // Where the board was read, for the capture's sample points.
+    void ReadBoardOffset(const std::vector<std::string_view>& words) {
+        Advance(Stage::Capture, Stage::Capture, record_words::BoardOffset);
+        const auto offset = [&](std::string_view word) {
+            return static_cast<int>(Number(word, -BoardSearchReach, BoardSearchReach, "a board offset"));
+        };
+        boardOffset_ = {offset(words[2]), offset(words[3])};
+    }
+
     void ReadBoard() {
         Advance(Stage::Capture, Stage::Board, record_words::Board);
         const std::size_t boardLine = lineNumber_;
@@ -536,16 +551,18 @@ private:
         // The capture is the one the last board was read from.
         for (int row = 1; row <= BoardSize; ++row) {
             for (int column = 1; column <= BoardSize; ++column) {
-                const int x = FirstCellX + CellPitch * (column - 1);
-                const int y = FirstCellY + CellPitch * (row - 1);
+                const auto [x, y] = SamplePoint(column, row, boardOffset_);
+                // The capture kept is the part of the window that holds every
+                // board within reach; a point beyond it is not compared.
+                if (x < 0 || y < 0 || x >= image->width || y >= image->height) {
+                    continue;
+                }
                 const TColor there =
-                    x < image->width && y < image->height
-                        ? image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                                        static_cast<std::size_t>(x)]
-                        : InvalidColor;
+                    image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                                  static_cast<std::size_t>(x)];
                 const TColor recorded =
                     (*lastColors_)[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-                if (there != recorded && x < image->width && y < image->height) {
+                if (there != recorded) {
                     Differ(lineNumber_, "cell " + std::to_string(column) + ' ' + std::to_string(row) +
                                             " is " + ColorText(there) +
                                             " in the capture, and the record says " + ColorText(recorded));
@@ -575,6 +592,7 @@ private:
     int boardsRead_ = 0;
     std::optional<BoardColors> colors_;
     TBoard board_{};
+    TPoint boardOffset_;
     std::optional<BoardColors> lastColors_;
     std::optional<TBoard> lastBoard_;
     int lastBoardTurn_ = 0;

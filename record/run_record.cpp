@@ -51,6 +51,10 @@ std::string AnswerText(TAnswer answer) {
     return "unknown answer";
 }
 
+std::string OffsetText(TPoint offset) {
+    return std::to_string(offset.x) + ' ' + std::to_string(offset.y);
+}
+
 std::string CellText(Cell cell) {
     return ": cell " + std::to_string(cell.column) + ' ' + std::to_string(cell.row);
 }
@@ -99,6 +103,25 @@ public:
     }
     std::string operator()(const ended::OffScreen& end) const {
         return CellText(end.cell) + " at " + PointText(end.point);
+    }
+    std::string operator()(const ended::NoBoardNear& end) const {
+        std::string text = (*this)(ended::BoardNotFull{end.cell, end.color});
+        const std::string found = OffsetText(end.foundAt);
+        switch (end.search) {
+            case ended::NearSearch::NoneHolds:
+                break;
+            case ended::NearSearch::NotOneBlock:
+                text += "; the places that read as a board lie apart";
+                break;
+            case ended::NearSearch::Covered:
+                text += "; over the board at offset " + found + ", the window at " + PointText(end.point) +
+                        " is " + WindowText(end.windowThere, windowClass_);
+                break;
+            case ended::NearSearch::Elsewhere:
+                text += "; the board at offset " + found + " was not there on the next capture";
+                break;
+        }
+        return text;
     }
 
 private:
@@ -164,6 +187,10 @@ void RunRecord::GameLookedAt(const GameSeen& game) {
     Guarded([&] { WriteGameLookedAt(game); });
 }
 
+void RunRecord::BoardPlaced(TPoint boardOffset) {
+    Guarded([&] { WriteBoardPlaced(boardOffset); });
+}
+
 void RunRecord::BoardRead(const BoardColors& colors, const TBoard& board) {
     Guarded([&] { WriteBoardRead(colors, board); });
 }
@@ -189,6 +216,7 @@ void RunRecord::WriteRunBegan(int depth) {
         failed_ = !sink_.Start();
         startedAt_ = clock_();
         turn_ = 0;
+        frameTold_ = false;
         lastCapture_.reset();
         stoppedBy_.clear();
         size_ = 0;
@@ -208,6 +236,7 @@ void RunRecord::WriteRunBegan(int depth) {
 
 void RunRecord::WriteTurnBegan(int depth) {
     ++turn_;
+    turnDepth_ = depth;
     KeepTurnsBounded();
     Line(Spaced({Turn, std::to_string(turn_), Depth, std::to_string(depth), At,
                  std::to_string(clock_() - startedAt_), Milliseconds}));
@@ -229,10 +258,20 @@ void RunRecord::WriteGameLookedAt(const GameSeen& game) {
         text += ", " + AnswerText(*game.answer);
     }
     Line(text);
+    // Where the frame puts the client area, and the board in it, for a
+    // reader of a player's record; one run's game window is mostly the same.
+    if (turnDepth_ == 1 && !frameTold_) {
+        frameTold_ = true;
+        Line(OneLine(desktop_.FrameFactsOf(game.window)));
+    }
     if (game.captureWidth > 0 || game.captureHeight > 0) {
         Line(Spaced({Capture, std::to_string(game.captureWidth), By, std::to_string(game.captureHeight)}) +
              (game.captured ? ", captured" : ", failed"));
     }
+}
+
+void RunRecord::WriteBoardPlaced(TPoint boardOffset) {
+    Line(Spaced({BoardOffset, OffsetText(boardOffset)}));
 }
 
 void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "play/capture_image.h"
 #include "play/desktop.h"
 #include "play/run_observer.h"
+#include "vision/capture_image.h"
 
 namespace cornerbot {
 
@@ -78,6 +78,7 @@ public:
     void RunBegan(int depth) override;
     void TurnBegan(int depth) override;
     void GameLookedAt(const GameSeen& game) override;
+    void BoardPlaced(TPoint boardOffset) override;
     void BoardRead(const BoardColors& colors, const TBoard& board) override;
     void MoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) override;
     void ClickChecked(const ClickSeen& click) override;
@@ -89,6 +90,7 @@ private:
     void WriteRunBegan(int depth);
     void WriteTurnBegan(int depth);
     void WriteGameLookedAt(const GameSeen& game);
+    void WriteBoardPlaced(TPoint boardOffset);
     void WriteBoardRead(const BoardColors& colors, const TBoard& board);
     void WriteMoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played);
     void WriteClickChecked(const ClickSeen& click);
@@ -106,6 +108,10 @@ private:
     bool failed_ = false;
     std::int64_t startedAt_ = 0;
     int turn_ = 0;
+    // The depth of the run whose turn is under way, and whether the
+    // outermost run's record has told the game window's frame.
+    int turnDepth_ = 0;
+    bool frameTold_ = false;
     std::optional<CaptureImage> lastCapture_;
     // The end line of the run that stopped play, for the runs it stopped:
     // the outermost run's end line is the record's last, and says why.

@@ -2,7 +2,7 @@
 
 #include "vision/board.h"
 
-#include <array>
+#include "vision/kind_cache.h"
 
 namespace cornerbot {
 
@@ -15,47 +15,28 @@ TColor PixelAt(const TSurfaceView& surface, int x, int y) {
     return MakeColor(pixel[2], pixel[1], pixel[0]);
 }
 
-BoardColors SampleBoard(const TSurfaceView& surface) {
+BoardColors SampleBoard(const TSurfaceView& surface, TPoint boardOffset) {
     BoardColors colors{};
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            ColorAt(colors, column, row) =
-                PixelAt(surface, FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1));
+            const TPoint point = SamplePoint(column, row, boardOffset);
+            ColorAt(colors, column, row) = PixelAt(surface, point.x, point.y);
         }
     }
     return colors;
 }
 
-// A capture of the game shows a handful of colours, each in many cells, and
-// a colour on a hue half-way point at the edge of a kind takes TileKindOf a
-// few hundred ns: each colour is classified once a capture and remembered in
-// a small table indexed by a hash of the colour. Every slot always holds a
-// colour with its kind (at first the invalid colour), so a slot whose colour
-// matches needs no other check, and two colours that share a slot only cost
-// a classification more.
 void ReadBoard(const BoardColors& colors, TBoard& board) {
-    struct Classified {
-        TColor color;
-        TTileKind kind;
-    };
-    constexpr int SlotBits = 6;
-    std::array<Classified, 1 << SlotBits> classified;
-    classified.fill({InvalidColor, TileKindOf(InvalidColor)});
+    TileKindCache kinds;
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            const TColor color = ColorAt(colors, column, row);
-            // Fibonacci hashing: the top bits of the product mix all of the colour's.
-            Classified& slot = classified[(color * 0x9E3779B1u) >> (32 - SlotBits)];
-            if (slot.color != color) {
-                slot = {color, TileKindOf(color)};
-            }
-            CellAt(board, column, row) = slot.kind;
+            CellAt(board, column, row) = kinds.KindOf(ColorAt(colors, column, row));
         }
     }
 }
 
 void ReadBoard(const TSurfaceView& surface, TBoard& board) {
-    ReadBoard(SampleBoard(surface), board);
+    ReadBoard(SampleBoard(surface, TPoint{}), board);
 }
 
 bool BoardHasEmptyCell(const TBoard& board) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "vision/hue.h"
+#include "vision/rect.h"
 
 namespace cornerbot {
 
@@ -14,10 +15,22 @@ inline constexpr int BoardSize = 10;
 
 // Board geometry, counted from the game window's outer top-left corner: the
 // point at which cell (1, 1) is sampled and clicked, and the distance between
-// neighbouring cells.
+// neighbouring cells. The game draws its board at a fixed place of its client
+// area, so a frame other than the one this was measured on moves the board by
+// an offset of its own; SamplePoint is the one place that works a cell's
+// point out.
 inline constexpr int FirstCellX = 31;
 inline constexpr int FirstCellY = 79;
 inline constexpr int CellPitch = 28;
+
+// Where cell (column, row) is read and clicked, counted from the game
+// window's outer top-left corner, with the board moved by boardOffset from
+// its usual place. Columns and rows one off the board (0 and 11) are the
+// points just beyond its edges.
+constexpr TPoint SamplePoint(int column, int row, TPoint boardOffset) {
+    return {boardOffset.x + FirstCellX + CellPitch * (column - 1),
+            boardOffset.y + FirstCellY + CellPitch * (row - 1)};
+}
 
 // 10 rows of 10 cells, row 1 first. Index as board[row - 1][column - 1], or
 // through CellAt with the 1-based column and row.
@@ -64,12 +77,14 @@ constexpr TColor ColorAt(const BoardColors& colors, int column, int row) {
     return colors[CellIndex(row)][CellIndex(column)];
 }
 
-BoardColors SampleBoard(const TSurfaceView& surface);
+// The colours at the sample points of a board moved by boardOffset.
+BoardColors SampleBoard(const TSurfaceView& surface, TPoint boardOffset);
 
 // Sets every cell of board to the tile kind of its colour.
 void ReadBoard(const BoardColors& colors, TBoard& board);
 
-// Sets every cell of board to the tile kind of its one sample pixel.
+// Sets every cell of board to the tile kind of its one sample pixel, the
+// board lying at its usual place.
 void ReadBoard(const TSurfaceView& surface, TBoard& board);
 
 bool BoardHasEmptyCell(const TBoard& board);

@@ -1,11 +1,18 @@
-// A rectangle given by its four edges, as Win32's RECT: a window's outer
-// rectangle in screen pixels, or a cell rectangle whose Left and Right are the
-// columns and Top and Bottom the rows of its four corner cells.
+// A point, and a rectangle given by its four edges, as Win32's POINT and
+// RECT: a window's outer rectangle in screen pixels, or a cell rectangle
+// whose Left and Right are the columns and Top and Bottom the rows of its four
+// corner cells.
 #pragma once
 
 #include <cstdint>
 
 namespace cornerbot {
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
 
 struct TRect {
     std::int32_t Left = 0;

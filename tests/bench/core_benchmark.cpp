@@ -26,6 +26,7 @@
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/tiles.h"
 #include "vision/board.h"
+#include "vision/board_search.h"
 #include "vision/hue.h"
 
 namespace cornerbot {
@@ -194,8 +195,8 @@ public:
     Capture() : pixels_(std::size_t{Height} * Stride, 0x80) {}
 
     void SetCell(int column, int row, TColor color) {
-        const int x = FirstCellX + CellPitch * (column - 1);
-        const int y = FirstCellY + CellPitch * (row - 1);
+        const int x = 31 + 28 * (column - 1);
+        const int y = 79 + 28 * (row - 1);
         std::uint8_t* pixel = pixels_.data() + y * Stride + std::ptrdiff_t{x} * 4;
         pixel[0] = static_cast<std::uint8_t>(color >> 16);
         pixel[1] = static_cast<std::uint8_t>(color >> 8);
@@ -335,6 +336,63 @@ void BM_PlainWalk(benchmark::State& state, SearchBoard which) {
 void BM_FindRectangle(benchmark::State& state, SearchBoard which) {
     SearchBoardOf(state, which, FindRectangle);
 }
+
+// Looking for the board near its usual place, in the part of a capture that
+// the search reads (360 × 408): with no board in it at all, where every
+// offset fails at its first point (the longest look a game window can ask
+// for, as at a game over); all one tile colour, where every offset reads 100
+// tiles before a point beyond the board fails it; and a board of 24-pixel
+// tiles 20 pixels below its usual place.
+enum class LookCapture { NoBoard, OneTileColour, BoardLower20 };
+
+CaptureImage LookCaptureOf(LookCapture which) {
+    CaptureImage image{360, 408, {}};
+    const TColor ground = MakeColor(160, 160, 160);
+    const TColor amber = MakeColor(255, 170, 0);
+    image.pixels.assign(std::size_t{360} * 408, which == LookCapture::OneTileColour ? amber : ground);
+    if (which == LookCapture::BoardLower20) {
+        const std::array tiles = {amber, MakeColor(40, 210, 40), MakeColor(230, 30, 60),
+                                  MakeColor(30, 110, 240)};
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const int fromX = x - 31 + 14;
+                const int fromY = y - 99 + 14;
+                if (fromX < 0 || fromY < 0 || fromX >= 280 || fromY >= 280 || fromX % 28 < 2 ||
+                    fromX % 28 >= 26 || fromY % 28 < 2 || fromY % 28 >= 26) {
+                    continue;
+                }
+                image.pixels[std::size_t(y) * 360 + std::size_t(x)] =
+                    tiles[std::size_t(fromX / 28 * 3 + fromY / 28) % 4];
+            }
+        }
+    }
+    return image;
+}
+
+void BM_FindBoardNear(benchmark::State& state, LookCapture which) {
+    const CaptureImage capture = LookCaptureOf(which);
+    const TRect client{4, 42, 360, 408};
+    BoardSearchResult found;
+    for ([[maybe_unused]] auto _ : state) {
+        found = FindBoardNear(capture, client);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(found.outcome == BoardSearchOutcome::Found
+                       ? "found at " + std::to_string(found.offset.x) + " " + std::to_string(found.offset.y)
+                       : "no board");
+}
+BENCHMARK_CAPTURE(BM_FindBoardNear, NoBoard, LookCapture::NoBoard)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindBoardNear, OneTileColour, LookCapture::OneTileColour)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindBoardNear, BoardLower20, LookCapture::BoardLower20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 #define CORNERBOT_SEARCH_BENCHMARKS(board)                                                                  \
     BENCHMARK_CAPTURE(BM_PlainWalk, board, SearchBoard::board)->Repetitions(5)->ReportAggregatesOnly(true); \

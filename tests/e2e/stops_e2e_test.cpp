@@ -173,7 +173,7 @@ TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
 
 // Column 10's sample points lie on the screen's right edge, off every monitor.
 TEST_F(StopsEndToEndTest, CellOffTheScreenStopsBeforeAnyClick) {
-    const int sampleOfLastColumn = FirstCellX + CellPitch * (BoardSize - 1);
+    const int sampleOfLastColumn = expected::FirstSampleX + expected::CellPitchPx * 9;
     StartGame({ScreenRight() - sampleOfLastColumn, GameTop}, L"--seed 17");
     StartCornerbot();
     PressGo();
@@ -185,7 +185,7 @@ TEST_F(StopsEndToEndTest, CellOffTheScreenStopsBeforeAnyClick) {
 // Past the right edge lies the frame and the ground right of column 10's
 // tiles, no sample point: the game is played.
 TEST_F(StopsEndToEndTest, WindowOffTheScreenOnlyWhereNoCellLiesPlays) {
-    const int pastLastSample = FirstCellX + CellPitch * (BoardSize - 1) + practice::TileSize / 2;
+    const int pastLastSample = expected::FirstSampleX + expected::CellPitchPx * 9 + 12;
     StartGame({ScreenRight() - pastLastSample, GameTop}, L"--seed 17 --moves 1");
     ASSERT_GT(GameOrigin().x + practice::WindowWidth, ScreenRight());
     StartCornerbot();

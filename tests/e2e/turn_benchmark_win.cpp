@@ -1,8 +1,10 @@
 // A turn's own work against the practice game, without the pauses: look up
 // the game window, measure it, capture it, read the board and search it.
 // Also the capture alone, and the turn with the record of the run on (written
-// to a file in the temporary folder). Prints the median and 90th percentile
-// of each.
+// to a file in the temporary folder), and what a first look that finds no
+// full board at the usual place adds: the copy of the capture's top left and
+// the search for the board near there in a capture with no board in it, the
+// longest search. Prints the median and 90th percentile of each.
 //
 //   turn_benchmark [ITERATIONS]
 //
@@ -26,6 +28,7 @@
 #include "play/play_loop.h"
 #include "search/rect_search.h"
 #include "tests/support/desktop_driver_win.h"
+#include "vision/board_search.h"
 
 namespace cornerbot::test {
 namespace {
@@ -79,7 +82,7 @@ int Run(int iterations) {
         if (observer != nullptr) {
             observer->GameLookedAt({window, rect, false, TAnswer::Answered, width, height, captured});
         }
-        const std::optional<BoardColors> colors = desktop.SampleCapture();
+        const std::optional<BoardColors> colors = desktop.SampleCapture({});
         if (!captured || !colors) {
             return false;
         }
@@ -93,7 +96,7 @@ int Run(int iterations) {
             if (observer != nullptr) {
                 observer->MoveChosen(found, found);
                 for (int corner = 0; corner < 4; ++corner) {
-                    observer->ClickChecked({CellToScreen(1, 1, *rect), window, true});
+                    observer->ClickChecked({TPoint{rect->Left + 31, rect->Top + 79}, window, true});
                 }
             }
         }
@@ -102,6 +105,9 @@ int Run(int iterations) {
     std::vector<double> turns;
     std::vector<double> captures;
     std::vector<double> recordedTurns;
+    std::vector<double> lookCopies;
+    std::vector<double> lookSearches;
+    int boardsFound = 0;
     record.RunBegan(1);
     for (int i = 0; i < iterations; ++i) {
         for (RunObserver* observer :
@@ -119,6 +125,18 @@ int Run(int iterations) {
                 captures.push_back(capture);
             }
         }
+        const auto copyStart = Clock::now();
+        std::optional<CaptureImage> copy = desktop.CopyCapture(BoardSearchWidth, BoardSearchHeight);
+        lookCopies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - copyStart).count());
+        if (!copy) {
+            std::fprintf(stderr, "no capture to copy\n");
+            return 1;
+        }
+        std::fill(copy->pixels.begin(), copy->pixels.end(), MakeColor(160, 160, 160));
+        const auto searchStart = Clock::now();
+        const BoardSearchResult found = FindBoardNear(*copy, {0, 0, copy->width, copy->height});
+        lookSearches.push_back(std::chrono::duration<double, std::micro>(Clock::now() - searchStart).count());
+        boardsFound += found.outcome == BoardSearchOutcome::Found ? 1 : 0;
     }
     record.RunEnded(1, RunEnd{});
     std::error_code ignored;
@@ -127,6 +145,8 @@ int Run(int iterations) {
     const Figures turnFigures = FiguresOf(turns);
     const Figures captureFigures = FiguresOf(captures);
     const Figures recordedFigures = FiguresOf(recordedTurns);
+    const Figures copyFigures = FiguresOf(lookCopies);
+    const Figures searchFigures = FiguresOf(lookSearches);
     std::printf("iterations %d, full boards read %d of %d\n", iterations, boardsRead, 2 * iterations);
     std::printf("turn work (lookup to search): median %.1f us, p90 %.1f us\n", turnFigures.median,
                 turnFigures.p90);
@@ -134,8 +154,12 @@ int Run(int iterations) {
                 captureFigures.p90);
     std::printf("turn work, the record on:     median %.1f us, p90 %.1f us\n", recordedFigures.median,
                 recordedFigures.p90);
+    std::printf("first look, capture copied:   median %.1f us, p90 %.1f us\n", copyFigures.median,
+                copyFigures.p90);
+    std::printf("first look, search, no board: median %.1f us, p90 %.1f us\n", searchFigures.median,
+                searchFigures.p90);
     // Each iteration reads the board twice, with the record and without.
-    return boardsRead == 2 * iterations ? 0 : 1;
+    return boardsRead == 2 * iterations && boardsFound == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ public:
         pixel[3] = 0xA5;
     }
     void SetCell(int column, int row, TColor color) {
-        Set(FirstCellX + CellPitch * (column - 1), FirstCellY + CellPitch * (row - 1), color);
+        Set(31 + 28 * (column - 1), 79 + 28 * (row - 1), color);
     }
     [[nodiscard]] TSurfaceView View() const { return {width_, height_, stride_, bytes_.data()}; }
 

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(FirstCaptures,
                                            SmallWindowCase{"TooSmallForBoard",
                                                            {100, 50, 350, 350},
                                                            false,
-                                                           RunEndKind::BoardNotFull,
+                                                           RunEndKind::NoBoardNear,
                                                            TRect{0, 0, 250, 300}}),
                          CaseName);
 

@@ -76,6 +76,7 @@ inline std::string_view ShownText(RunEndKind kind) {
         case RunEndKind::NoMove:
         case RunEndKind::Minimized:
         case RunEndKind::BoardNotFull:
+        case RunEndKind::NoBoardNear:
         case RunEndKind::StoppedByOtherRun:
         case RunEndKind::PlatformError:
             break;

@@ -68,6 +68,15 @@ const MainWindowCase MainWindowCases[] = {
          p.At(Moment::Pause, 1, [&p] { p.mainWindowInFront = true; });
      },
      1, 1, 1, Lines{Message(GameCoveredText)}, Ends{RunEndKind::Covered}},
+    // Behind the game in the Z order, and still on the screen over it: the
+    // capture shows cornerbot's own picture there, and a click would land on
+    // it.
+    {"ShownOverTheGameWhenBehindStops",
+     [](ScriptedPlatform& p) {
+         p.mainWindow = OverFirstCell;
+         p.mainWindowShownOnTop = true;
+     },
+     1, 0, 0, Lines{Message(GameCoveredText)}, Ends{RunEndKind::Covered}},
     // Another program's window over the move's first corner stops play once
     // cornerbot's own has gone behind.
     {"AnotherWindowStillStops",

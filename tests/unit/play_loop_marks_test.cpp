@@ -65,13 +65,13 @@ struct EndMarkCase {
 };
 
 const EndMarkCase EndMarkCases[] = {
-    {"BoardNotFull", Home, EmptyLastCell, {}, std::nullopt, RunEndKind::BoardNotFull, {{}, TPoint{283, 331}}},
+    {"NoBoardNear", Home, EmptyLastCell, {}, std::nullopt, RunEndKind::NoBoardNear, {{}, TPoint{283, 331}}},
     {"WindowTooSmallForBoard",
      {100, 50, 300, 300},
      OneKind,
      {},
      std::nullopt,
-     RunEndKind::BoardNotFull,
+     RunEndKind::NoBoardNear,
      {{}, TPoint{227, 79}}},
     {"CoveredCell",
      Home,
@@ -129,12 +129,13 @@ TEST_P(PlayLoopEndMarkTest, EndIsMarkedUntilTheNextPressOfGo) {
 INSTANTIATE_TEST_SUITE_P(Ends, PlayLoopEndMarkTest, ::testing::ValuesIn(EndMarkCases), CaseName);
 
 // A run nested at the first message point captures and ends on a cell: the
-// outer run reads that capture and ends on the same cell, whose mark stays.
+// outer run reads that capture, finds no board near either and ends on the
+// same cell, whose mark stays.
 TEST_F(PlayLoopTest, RunNestedAtTheFirstMessagePointLeavesItsEndMarked) {
     ShowGame(Home, EmptyLastCell);
     platform.waitingPresses = 1;
     Go();
-    ASSERT_EQ(EndKinds(), (Ends{RunEndKind::BoardNotFull, RunEndKind::BoardNotFull}));
+    ASSERT_EQ(EndKinds(), (Ends{RunEndKind::BoardNotFull, RunEndKind::NoBoardNear}));
     EXPECT_EQ(platform.marks, (PictureMarks{{}, TPoint{283, 331}}));
 }
 

@@ -22,19 +22,19 @@ TEST(ScriptedPlatformTest, CaptureReadsAsTheBoardTheGameShows) {
     platform.game = GameWindow{Handle, Home, Block46};
     ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400));
     TBoard board{};
-    ReadBoard(platform.SampleCapture().value(), board);
+    ReadBoard(platform.SampleCapture({}).value(), board);
     EXPECT_EQ(board, BoardOf(Block46));
 }
 
 TEST(ScriptedPlatformTest, FailedCaptureLeavesNothingToRead) {
     ScriptedPlatform platform;
     platform.game = GameWindow{Handle, Home, Block46};
-    EXPECT_EQ(platform.SampleCapture(), std::nullopt);
+    EXPECT_EQ(platform.SampleCapture({}), std::nullopt);
     ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400));
     platform.game->captureFails = true;
     EXPECT_FALSE(platform.CaptureWindow(Handle, 300, 450));
     EXPECT_EQ(platform.SurfaceHeight(), 450);
-    EXPECT_EQ(platform.SampleCapture(), std::nullopt);
+    EXPECT_EQ(platform.SampleCapture({}), std::nullopt);
 }
 
 TEST(ScriptedPlatformTest, FixtureBoardsGiveTheirMoves) {
@@ -43,24 +43,30 @@ TEST(ScriptedPlatformTest, FixtureBoardsGiveTheirMoves) {
     EXPECT_EQ(FindRectangle(BoardOf(OneKind)), (TRect{1, 1, 10, 10}));
 }
 
-TEST(CellToScreenTest, MovesBoardGeometryByWindowCorner) {
+TEST(CellToScreenTest, MovesBoardGeometryByWindowCornerAndBoardOffset) {
     struct Case {
         int column;
         int row;
         TRect windowRect;
+        TPoint boardOffset;
         TPoint expected;
     };
     const Case cases[] = {
-        {1, 1, {0, 0, 300, 400}, {31, 79}},
-        {1, 1, Home, {131, 129}},
-        {10, 1, Home, {383, 129}},
-        {1, 10, Home, {131, 381}},
-        {10, 10, Home, {383, 381}},
-        {4, 6, Home, {215, 269}},
-        {5, 7, {-8, -30, 292, 370}, {135, 217}},
+        {1, 1, {0, 0, 300, 400}, {}, {31, 79}},
+        {1, 1, Home, {}, {131, 129}},
+        {10, 1, Home, {}, {383, 129}},
+        {1, 10, Home, {}, {131, 381}},
+        {10, 10, Home, {}, {383, 381}},
+        {4, 6, Home, {}, {215, 269}},
+        {5, 7, {-8, -30, 292, 370}, {}, {135, 217}},
+        {4, 6, Home, {0, 20}, {215, 289}},
+        {1, 1, Home, {-6, -9}, {125, 120}},
+        {10, 10, {-8, -30, 292, 370}, {27, 27}, {302, 328}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CellToScreen(c.column, c.row, c.windowRect), c.expected) << c.column << ", " << c.row;
+        EXPECT_EQ(CellToScreen(c.column, c.row, c.windowRect, c.boardOffset), c.expected)
+            << c.column << ", " << c.row << " of a board moved by " << c.boardOffset.x << ", "
+            << c.boardOffset.y;
     }
 }
 
@@ -130,8 +136,8 @@ TEST_F(PlayLoopTest, KindZeroCellAtFirstTurnEndsSilentlyAfterShowingCapture) {
     EXPECT_EQ(platform.logLines, Lines{});
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(loop.Board(), BoardOf(EmptyLastCell));
-    ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
-    EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{10, 10}, Grey}}));
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::NoBoardNear});
+    EXPECT_EQ(ends[0], (RunEnd{ended::NoBoardNear{{10, 10}, Grey}}));
 }
 
 struct MoveCase {

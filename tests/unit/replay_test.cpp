@@ -265,6 +265,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"RecordLargerThanAnyCornerbotWrites",
                  [](const std::string& r) { return r + std::string(std::size_t{17} << 20, 'x'); }, true,
                  "cornerbot record", "the record is longer than any cornerbot writes (16777216 bytes)"},
+        BadInput{"BoardOffsetPastTheReach",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture 320 x 392, captured\r\n",
+                                     "capture 320 x 392, captured\r\nboard offset 0 49\r\n");
+                 },
+                 true, "board offset", "a board offset 49 is not one from -48 to 48"},
+        BadInput{"BoardOffsetBeforeTheCapture",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture 320 x 392, captured\r\n",
+                                     "board offset 0 1\r\ncapture 320 x 392, captured\r\n");
+                 },
+                 true, "board offset", "out of order: a board offset line in the wrong place"},
         BadInput{"EndLineWithNoReason",
                  [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
                  "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
@@ -401,6 +413,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA  1233131424");
                    },
                    "line 10, turn 1: cell 1 1, 28D228, reads as kind 2 today, and the record says 1"},
+        // Read at the offset the record gives: one pixel lower, where the
+        // capture shows no tile colour the record says.
+        Difference{"CaptureReadAtTheRecordsOffset",
+                   [](const std::string& r) {
+                       return Replaced(r, "capture 320 x 392, captured\r\n",
+                                       "capture 320 x 392, captured\r\nboard offset 0 13\r\n");
+                   },
+                   "in the capture, and the record says A0A0A0"},
         Difference{"CaptureOtherThanTheLastBoard",
                    [](const std::string& r) {
                        const std::size_t last = r.rfind("board\r\n");

@@ -96,6 +96,36 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
 
+// Where each outermost run reads the board is a line of its own, the usual
+// place included; the game window's frame is told once, in its first turn.
+TEST_F(RecordedRun, OffsetAndFrameAreToldOnceAnOutermostRun) {
+    ShowGame(Home, Block46);
+    platform.game->boardShift = {0, 20};
+    platform.At(Moment::Pause, 5, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+    const std::vector<std::string> lines = RecordLines(sink.record);
+    const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    EXPECT_EQ(count("board offset -1 19"), 1);
+    EXPECT_EQ(count("frame client 294 x 375 at 3 22 from the outer corner"), 1);
+    // Its first turn ends at the first look; the second reads at the offset.
+    const auto offsetLine = std::find(lines.begin(), lines.end(), "board offset -1 19");
+    const auto secondTurn = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& line) { return line.starts_with("turn 2 "); });
+    EXPECT_LT(secondTurn, offsetLine);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "click 214, 288: the game's window, made"), lines.end());
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 10 10 is 808080: no tile kind");
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+
+    platform.game->board = Block46;
+    platform.game->boardShift = {};
+    platform.At(Moment::Pause, 9, [this] { platform.game->board = EmptyLastCell; });
+    loop.Play();
+    const std::vector<std::string> again = RecordLines(sink.record);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "board offset 0 0"), 1);
+    EXPECT_EQ(Replay(sink).exitCode, expected::ReplayClean);
+}
+
 TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
     ShowGame(TRect{0, 0, 900, 700}, Block46);
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
@@ -322,7 +352,7 @@ TEST_F(RecordedRun, GameWindowOfZeroWidthIsRecordedAndReplays) {
     const std::vector<std::string> lines = RecordLines(sink.record);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture file none"), lines.end());
-    EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 1 1");
+    EXPECT_EQ(LastLine(sink.record), "run 1 ended: no board near the usual place: cell 1 1");
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
 }
@@ -506,7 +536,7 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
         record.BoardRead(colors, board);
         record.MoveChosen(move, move);
         for (int corner = 0; corner < 4; ++corner) {
-            record.ClickChecked({CellToScreen(move->Left, move->Top, Home), Handle, true});
+            record.ClickChecked({TPoint{215, 269}, Handle, true});
         }
         lastTurn = sink.record.size() - before;
         largest = std::max(largest, sink.record.size());
@@ -581,12 +611,14 @@ TEST(RecordBoundTest, HeadAndTailExactlyFullWhenATurnBegins) {
     MemorySink measured;
     RunRecord measuring(platform, measured, TestHeader(), {1 << 20, 1 << 20}, still);
     measuring.RunBegan(1);
-    const std::size_t header = measured.record.size();
+    // The first turn also tells the game window's frame.
     RecordTurn(measuring, 1, 4);
     const std::size_t head = measured.record.size();
+    RecordTurn(measuring, 1, 4);
+    const std::size_t turnBytes = measured.record.size() - head;
 
     MemorySink sink;
-    RunRecord record(platform, sink, TestHeader(), {head, head - header}, still);
+    RunRecord record(platform, sink, TestHeader(), {head, turnBytes}, still);
     record.RunBegan(1);
     for (int turn = 1; turn <= 5; ++turn) {
         RecordTurn(record, 1, 4);
@@ -677,6 +709,43 @@ TEST(EndTextTest, ColoursAreRedGreenBlueInHex) {
               "board not full: cell 3 7 is 12ABF0: no tile kind");
     EXPECT_EQ(ColorText(InvalidColor), "------");
 }
+
+struct NoBoardText {
+    const char* name;
+    ended::NoBoardNear end;
+    std::string text;
+};
+
+class NoBoardEndTextTest : public ::testing::TestWithParam<NoBoardText> {};
+
+TEST_P(NoBoardEndTextTest, SaysWhyTheBoardFoundWasNotTaken) {
+    EXPECT_EQ(EndText(RunEnd{GetParam().end}, [](WindowHandle) { return std::string("Notepad"); }),
+              GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends,
+    NoBoardEndTextTest,
+    ::testing::Values(
+        NoBoardText{"NoneNear",
+                    {{1, 1}, MakeColor(0xA0, 0xA0, 0xA0)},
+                    "no board near the usual place: cell 1 1 is A0A0A0: no tile kind"},
+        NoBoardText{
+            "PlacesApart",
+            {{2, 1}, MakeColor(0x80, 0x80, 0x80), ended::NearSearch::NotOneBlock},
+            "no board near the usual place: cell 2 1 is 808080: no tile kind; the places that read as a "
+            "board lie apart"},
+        NoBoardText{
+            "CoveredWhereFound",
+            {{1, 1}, MakeColor(0, 0, 0), ended::NearSearch::Covered, {0, 20}, {382, 400}, 99},
+            "no board near the usual place: cell 1 1 is 000000: no tile kind; over the board at offset 0 "
+            "20, the window at 382, 400 is a window of class \"Notepad\""},
+        NoBoardText{
+            "ElsewhereNextTime",
+            {{1, 1}, MakeColor(0x80, 0x80, 0x80), ended::NearSearch::Elsewhere, {-1, 19}},
+            "no board near the usual place: cell 1 1 is 808080: no tile kind; the board at offset -1 19 "
+            "was not there on the next capture"}),
+    CaseName);
 
 // A cell whose point lies on no window is named with that point.
 TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {

@@ -85,12 +85,29 @@ bool ScriptedPlatform::CaptureWindow(WindowHandle window, int width, int height)
     return true;
 }
 
-std::optional<BoardColors> ScriptedPlatform::SampleCapture() {
+std::optional<BoardColors> ScriptedPlatform::SampleCapture(TPoint boardOffset) {
     Count();
     if (!holdsCapture_) {
         return std::nullopt;
     }
-    return SampleBoard(surface_ ? surface_->View() : TSurfaceView{});
+    const TSurfaceView view = surface_ ? surface_->View() : TSurfaceView{};
+    BoardColors colors{};
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            colors[std::size_t(row)][std::size_t(column)] =
+                PixelAt(view, boardOffset.x + FirstCentreX + CentrePitch * column,
+                        boardOffset.y + FirstCentreY + CentrePitch * row);
+        }
+    }
+    return colors;
+}
+
+std::optional<TRect> ScriptedPlatform::ClientArea(WindowHandle window) {
+    Count();
+    if (!IsGame(window)) {
+        return std::nullopt;
+    }
+    return game->client.value_or(game->rect);
 }
 
 WindowHandle ScriptedPlatform::WindowAt(TPoint point) {
@@ -104,7 +121,7 @@ WindowHandle ScriptedPlatform::WindowAt(TPoint point) {
         }
     }
     const bool onMainWindow = mainWindow && Inside(*mainWindow, point.x, point.y);
-    if (onMainWindow && mainWindowInFront) {
+    if (MainWindowShownAt(point.x, point.y)) {
         return MainWindowHandle;
     }
     if (game && !game->hidden && Inside(game->rect, point.x, point.y)) {
@@ -153,7 +170,7 @@ void ScriptedPlatform::Pause(std::uint32_t milliseconds) {
     if (!clicks.empty() && clicks.back().pauseAfter == 0) {
         clicks.back().pauseAfter = milliseconds;
     } else {
-        ADD_FAILURE() << "a pause of " << milliseconds << " ms that follows no click";
+        pausesWithoutClick.push_back(milliseconds);
     }
     Reach(Moment::Pause);
 }
@@ -231,6 +248,11 @@ std::string ScriptedPlatform::WindowClassOf(WindowHandle window) {
     }
 }
 
+std::string ScriptedPlatform::FrameFactsOf(WindowHandle window) {
+    Count();
+    return IsGame(window) ? "frame client 294 x 375 at 3 22 from the outer corner" : "frame of no window";
+}
+
 std::optional<CaptureImage> ScriptedPlatform::CopyCapture(int maxWidth, int maxHeight) {
     Count();
     if (maxWidth > DrawnWidth || maxHeight > DrawnHeight) {
@@ -277,14 +299,14 @@ void ScriptedPlatform::Land(TPoint point) {
         landed_.clear();
         return;
     }
-    const int x = point.x - game->rect.Left - FirstCellX;
-    const int y = point.y - game->rect.Top - FirstCellY;
-    if (x < 0 || y < 0 || x % CellPitch != 0 || y % CellPitch != 0 || x / CellPitch >= BoardSize ||
-        y / CellPitch >= BoardSize) {
+    // The cell whose square holds the point.
+    const int x = point.x - game->rect.Left - game->boardShift.x - FirstCentreX + CentrePitch / 2;
+    const int y = point.y - game->rect.Top - game->boardShift.y - FirstCentreY + CentrePitch / 2;
+    if (x < 0 || y < 0 || x / CentrePitch >= 10 || y / CentrePitch >= 10) {
         landed_.clear();
         return;
     }
-    landed_.emplace_back(x / CellPitch, y / CellPitch);
+    landed_.emplace_back(x / CentrePitch, y / CentrePitch);
     if (landed_.size() > 4) {
         landed_.erase(landed_.begin());
     }
@@ -334,17 +356,17 @@ void ScriptedPlatform::Paint(const GameWindow& window) {
     const int height = std::min({surface_->height, DrawnHeight, window.rect.Bottom - window.rect.Top});
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int column = (x - FirstCellX + CellPitch / 2) / CellPitch + 1;
-            const int row = (y - FirstCellY + CellPitch / 2) / CellPitch + 1;
-            const bool onBoard = x >= FirstCellX - CellPitch / 2 && y >= FirstCellY - CellPitch / 2 &&
-                                 column <= BoardSize && row <= BoardSize;
+            const int fromBoardX = x - window.boardShift.x - FirstCentreX + CentrePitch / 2;
+            const int fromBoardY = y - window.boardShift.y - FirstCentreY + CentrePitch / 2;
+            const int column = fromBoardX / CentrePitch + 1;
+            const int row = fromBoardY / CentrePitch + 1;
+            const bool onBoard = fromBoardX >= 0 && fromBoardY >= 0 && column <= 10 && row <= 10;
             const bool covered =
                 std::any_of(covers.begin(), covers.end(),
                             [&](const TRect& cover) {
                                 return Inside(cover, window.rect.Left + x, window.rect.Top + y);
                             }) ||
-                (mainWindow && mainWindowInFront &&
-                 Inside(*mainWindow, window.rect.Left + x, window.rect.Top + y));
+                MainWindowShownAt(window.rect.Left + x, window.rect.Top + y);
             SetPixel(x, y,
                      covered ? MakeColor(0, 0, 0)
                              : ColorOfKind(onBoard ? KindAt(window.board, column, row) : '0'));

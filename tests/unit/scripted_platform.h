@@ -56,10 +56,23 @@ inline TColor ColorOfKind(char kind) {
     }
 }
 
+// Where the scripted game draws its board: the centre of cell (1, 1) from
+// the window's outer top-left corner, moved by the game window's boardShift,
+// and the distance between the centres of neighbouring cells. Each cell's
+// tile fills the square of the pitch around its centre.
+inline constexpr int FirstCentreX = 31;
+inline constexpr int FirstCentreY = 79;
+inline constexpr int CentrePitch = 28;
+
 struct GameWindow {
     WindowHandle handle = 0;
     TRect rect;
     Kinds board;
+    // How far the board lies from its usual place, as under a window frame
+    // other than the one the usual place was measured on.
+    TPoint boardShift{};
+    // The client area in screen pixels; none: the whole window.
+    std::optional<TRect> client{};
     bool minimized = false;
     // Hidden: the lookup and WindowAt pass it by.
     bool hidden = false;
@@ -134,6 +147,11 @@ public:
     std::optional<TRect> mainWindow;
     bool mainWindowInFront = true;
     bool mainWindowStaysInFront = false;
+    // The screen shows the main window over the game although it lies
+    // behind it in the Z order, as Wine does when a third window lies in
+    // front of the game: the desktop tells the main window at its points,
+    // and a capture draws black there, as in front.
+    bool mainWindowShownOnTop = false;
     // The system cursor; nullopt when it cannot be read. It moves only
     // within cursorClip, as when a program has confined it.
     std::optional<TPoint> cursor = TPoint{960, 540};
@@ -151,6 +169,8 @@ public:
 
     // What was seen, in order within each kind.
     std::vector<Click> clicks;
+    // The pauses that follow no click, such as one before a second look.
+    std::vector<std::uint32_t> pausesWithoutClick;
     std::vector<std::string> logLines;
     std::vector<std::string> messages;  // message boxes and error boxes, as "message: …" and "error: …"
     // Image1's size, as {0, 0, width, height}: none until a turn sets it.
@@ -174,7 +194,8 @@ public:
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
     bool CaptureWindow(WindowHandle window, int width, int height) override;
-    std::optional<BoardColors> SampleCapture() override;
+    std::optional<BoardColors> SampleCapture(TPoint boardOffset) override;
+    std::optional<TRect> ClientArea(WindowHandle window) override;
     WindowHandle WindowAt(TPoint point) override;
     bool OnScreen(TPoint point) override;
 
@@ -197,6 +218,7 @@ public:
     bool PlaceBehind(WindowHandle window) override;
 
     std::string WindowClassOf(WindowHandle window) override;
+    std::string FrameFactsOf(WindowHandle window) override;
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override;
 
 private:
@@ -221,6 +243,10 @@ private:
     };
 
     bool IsGame(WindowHandle window) const { return game && game->handle == window; }
+    // Where the screen shows the main window over the game.
+    bool MainWindowShownAt(int x, int y) const {
+        return mainWindow && (mainWindowInFront || mainWindowShownOnTop) && Inside(*mainWindow, x, y);
+    }
 
     static bool Inside(const TRect& rect, int x, int y) {
         return x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;

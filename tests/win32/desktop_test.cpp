@@ -240,8 +240,7 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
 
     // Client points, among them the board's first and last sample points.
-    const POINT samples[] = {{5, 5},     {FirstCellX, FirstCellY}, {150, 100}, {283, 331},
-                             {300, 360}, {WindowWidth - 12, 20}};
+    const POINT samples[] = {{5, 5}, {31, 79}, {150, 100}, {283, 331}, {300, 360}, {WindowWidth - 12, 20}};
     // What the screen shows may lag behind the painting by a moment.
     TSurfaceView view;
     const bool matched = test::WaitUntil([&] {
@@ -259,7 +258,8 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     EXPECT_EQ(view.width, WindowWidth);
     EXPECT_EQ(view.height, WindowHeight);
     EXPECT_EQ(view.stride, WindowWidth * 4);
-    EXPECT_EQ(desktop.SampleCapture(), SampleBoard(view)) << "the sample points' colours of this capture";
+    EXPECT_EQ(desktop.SampleCapture({}), SampleBoard(view, {}))
+        << "the sample points' colours of this capture";
     for (const POINT& p : samples) {
         EXPECT_EQ(PixelAt(view, p.x + offset.x, p.y + offset.y), ColourWindow::ColorAt(p.x, p.y))
             << "client point " << p.x << ", " << p.y;
@@ -276,7 +276,8 @@ TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
     const POINT cells[] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}, {4, 6}};
     for (const POINT& cell : cells) {
         window.pressed = window.released = false;
-        const TPoint target = CellToScreen(cell.x, cell.y, windowRect);
+        const TPoint target =
+            TPoint{windowRect.Left + 31 + 28 * (cell.x - 1), windowRect.Top + 79 + 28 * (cell.y - 1)};
         ClickAt(desktop, target.x, target.y);
         EXPECT_TRUE(test::WaitUntil([&] { return window.pressed && window.released; }))
             << "cell " << cell.x << ", " << cell.y;
@@ -317,8 +318,8 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
     const TColor grey = MakeColor(128, 128, 128);
     for (int row = 1; row <= BoardSize; ++row) {
         for (int column = 1; column <= BoardSize; ++column) {
-            const int x = FirstCellX + CellPitch * (column - 1);
-            const int y = FirstCellY + CellPitch * (row - 1);
+            const int x = expected::FirstSampleX + expected::CellPitchPx * (column - 1);
+            const int y = expected::FirstSampleY + expected::CellPitchPx * (row - 1);
             EXPECT_EQ(PixelAt(*view, x, y), grey) << "cell " << column << ", " << row;
         }
     }
@@ -359,7 +360,7 @@ TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
     for (const CaptureMethod method : {CaptureMethod::ScreenCopy, CaptureMethod::PrintWindow}) {
         Win32Desktop capturing(surface, method);
         EXPECT_FALSE(capturing.CaptureWindow(handle, WindowWidth, WindowHeight)) << static_cast<int>(method);
-        EXPECT_EQ(capturing.SampleCapture(), std::nullopt) << "nothing to read after a failed capture";
+        EXPECT_EQ(capturing.SampleCapture({}), std::nullopt) << "nothing to read after a failed capture";
     }
 }
 
@@ -377,8 +378,9 @@ TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart)
         if (desktop.CaptureWindow(handle, MaxCaptureSide, rect.Bottom - rect.Top)) {
             view = surface.View();
         }
-        return view && PixelAt(*view, FirstCellX, FirstCellY) ==
-                           ColourWindow::ColorAt(FirstCellX - offset.x, FirstCellY - offset.y);
+        return view && PixelAt(*view, expected::FirstSampleX, expected::FirstSampleY) ==
+                           ColourWindow::ColorAt(expected::FirstSampleX - offset.x,
+                                                 expected::FirstSampleY - offset.y);
     });
     ASSERT_TRUE(view.has_value());
     EXPECT_EQ(view->width, expected::MaxCaptureSidePx);
@@ -470,7 +472,7 @@ TEST_F(DesktopTest, TwentyThousandCapturesLeaveNoGdiOrUserObjectBehind) {
         const WindowHandle handle = desktop.FindWindowByTitle("Macromedia Flash Player 8");
         const TRect rect = desktop.MeasureWindow(handle).value();
         ASSERT_TRUE(desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top));
-        ReadBoard(desktop.SampleCapture().value(), board);
+        ReadBoard(desktop.SampleCapture({}).value(), board);
     };
     cycle(0);
     const long gdiBefore = test::GuiObjectReading(GR_GDIOBJECTS);

@@ -291,6 +291,10 @@ TEST(SystemRecordHeaderTest, SaysTheVersionsTheScreenAndTheCaptureMethod) {
                                std::to_string(GetSystemMetrics(SM_CYSCREEN)) + " at ";
     EXPECT_TRUE(header.screen.starts_with(screen)) << header.screen;
     EXPECT_NE(header.screen.find("; display mode "), std::string::npos) << header.screen;
+    // Every monitor's rectangle, the primary one's at the screen's origin.
+    const std::string primary = "; monitors 0 0 " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ' ' +
+                                std::to_string(GetSystemMetrics(SM_CYSCREEN)) + " primary";
+    EXPECT_NE(header.screen.find(primary), std::string::npos) << header.screen;
     EXPECT_EQ(header.capture, "screen copy");
     EXPECT_EQ(SystemRecordHeader(CaptureMethod::PrintWindow).capture, "print window");
 }
