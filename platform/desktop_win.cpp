@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/frame_facts_win.h"
 #include "play/capture_area.h"
@@ -130,6 +131,7 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     // has succeeded.
     surface_.Resize(width, height);
     holdsCapture_ = false;
+    ownWindows_.Forget();
     if (surface_.Dc() == nullptr) {
         // A window of no size draws nothing; every sample point lies beyond
         // the empty surface.
@@ -160,7 +162,10 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
 // screen's own DC copies every part that is on a monitor where it belongs.
 // What lies off the screen, and what another window covers, stays black, as
 // Wine's window DC copies it: a cell under another window never reads as a
-// tile of that window's colours.
+// tile of that window's colours. So does a part where the screen shows one
+// of cornerbot's own windows that the Z order puts behind the game: no tile
+// is read off cornerbot's own picture, which may show an earlier capture of
+// the board.
 bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
     const int width = surface_.Width();
     const int height = surface_.Height();
@@ -185,12 +190,21 @@ bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
                              windowRect.Left + onScreen->Left, windowRect.Top + onScreen->Top, SRCCOPY)) {
         return false;
     }
+    std::vector<WindowInFront> inFront;
     ForEachWindowInFront(window, [&](HWND front) {
         RECT rect{};
         if (IsWindowVisible(front) && !IsIconic(front) && GetWindowRect(front, &rect)) {
-            blacken(TRect{rect.left, rect.top, rect.right, rect.bottom});
+            inFront.push_back({front, TRect{rect.left, rect.top, rect.right, rect.bottom}});
         }
     });
+    GdiFlush();
+    ownWindows_.Find(window, windowRect, *onScreen, surface_.View(), inFront);
+    for (const WindowInFront& front : inFront) {
+        blacken(front.rect);
+    }
+    for (const OwnWindowShown& own : ownWindows_.Shown()) {
+        blacken(own.screenArea);
+    }
     return true;
 }
 
@@ -211,7 +225,10 @@ std::optional<TRect> Win32Desktop::ClientArea(WindowHandle window) {
 }
 
 // WindowFromPoint passes over hidden and disabled windows and those that let
-// clicks through, as the click itself would.
+// clicks through, as the click itself would. It follows the Z order, and
+// the click what the screen shows: where the latest capture found the
+// screen showing one of cornerbot's own windows over the game, that window
+// is there.
 WindowHandle Win32Desktop::WindowAt(TPoint point) {
     const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
@@ -225,7 +242,7 @@ WindowHandle Win32Desktop::WindowAt(TPoint point) {
         return 0;
     }
     const HWND root = GetAncestor(window, GA_ROOT);
-    return ToHandle(root != nullptr ? root : window);
+    return ToHandle(ownWindows_.WindowAt(root != nullptr ? root : window, at));
 }
 
 // The virtual screen's bounding rectangle holds gaps between monitors of

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/capture_surface_win.h"
+#include "platform/own_windows_win.h"
 #include "play/desktop.h"
 
 namespace cornerbot {
@@ -67,6 +68,8 @@ private:
     // Whether the surface holds a capture: from a capture that succeeded to
     // the start of the next one.
     bool holdsCapture_ = false;
+    // Where the latest screen copy showed cornerbot's own windows over the game.
+    OwnWindowsShown ownWindows_;
 };
 
 }  // namespace cornerbot

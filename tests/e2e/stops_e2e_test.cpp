@@ -1,12 +1,14 @@
 // The stops that come from what the game window shows and where it lies:
-// moves that change nothing on the board, and cells off the screen. cornerbot
-// and the practice game run as two processes, as in e2e_test; the game's log
-// is the witness of every click that reached it.
+// moves that change nothing on the board, cells off the screen, and
+// cornerbot's own window left over the game on the screen. cornerbot and the
+// practice game run as two processes, as in e2e_test; the game's log is the
+// witness of every click that reached it.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +22,8 @@
 #include "tools/practice_game/layout.h"
 #include "vision/board.h"
 #include "win32/text_win.h"
+#include "win32/window_win.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot::test {
 namespace {
@@ -205,6 +209,81 @@ TEST_F(StopsEndToEndTest, WindowOffTheScreenOnlyWhereNoCellLiesPlays) {
     for (std::size_t i = 0; i < log.clicks.size(); ++i) {
         EXPECT_TRUE(OnACornerOf(moves[i / 4], log.clicks[i], origin)) << "click " << i;
     }
+}
+
+// A window of the test's own process, as a tool window of another program
+// would be: in front of the game, clear of it and of cornerbot's window.
+class ToolWindow final : public WindowBase {
+public:
+    explicit ToolWindow(const RECT& place) {
+        WNDCLASSEXW windowClass{};
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = L"CornerbotTestToolWindow";
+        RegisterWindowClass(windowClass);
+        Create(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.lpszClassName, L"tool", WS_POPUP | WS_VISIBLE,
+               place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr,
+               GetModuleHandleW(nullptr));
+        PumpMessages();
+    }
+    ToolWindow(const ToolWindow&) = delete;
+    ToolWindow& operator=(const ToolWindow&) = delete;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return DefWindowProcW(Handle(), message, wParam, lParam);
+    }
+};
+
+// Whether the Z order puts front in front of window.
+bool InFrontOf(HWND front, HWND window) {
+    HWND above = GetWindow(window, GW_HWNDPREV);
+    for (int seen = 0; above != nullptr && seen < 10000; ++seen) {
+        if (above == front) {
+            return true;
+        }
+        above = GetWindow(above, GW_HWNDPREV);
+    }
+    return false;
+}
+
+// With no window manager, Wine raises the game on the screen only when it is
+// the frontmost window: cornerbot's main window, put behind the game while
+// another window lies in front of it, stays over it on the screen. cornerbot
+// reads no board off its own picture there and clicks nowhere: it stops as
+// when it cannot go behind, and its record names its own window.
+TEST_F(StopsEndToEndTest, MainWindowLeftOverTheGameOnTheScreenStopsBeforeAnyClick) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "on Windows the main window put behind the game lies behind it on the screen too, "
+                        "and the game is played";
+    }
+    const std::filesystem::path record = folder_ / "own-window.txt";
+    StartGame({300, 150}, L"--seed 17");
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    const Point firstCell = CellPoint(GameOrigin(), 1, 1);
+    const POINT at{firstCell.x, firstCell.y};
+    Say("waiting for cornerbot's main window over the game");
+    ASSERT_TRUE(WaitUntil([&] { return GetAncestor(WindowFromPoint(at), GA_ROOT) == mainWindow_; }))
+        << "cornerbot's main window does not lie over the game";
+    const RECT work = WorkArea();
+    const ToolWindow tool({work.right - 160, work.bottom - 120, work.right - 40, work.bottom - 40});
+    ASSERT_TRUE(InFrontOf(tool.Handle(), gameWindow_)) << "the tool window is not in front of the game";
+
+    PressGo();
+    EXPECT_EQ(NextMessage(), CoveredMessage);
+    const std::string expectedEnd = "run 1 ended: covered: cell 1 1: the window at " + std::to_string(at.x) +
+                                    ", " + std::to_string(at.y) +
+                                    " is not the game's, it is a window of class \"TForm1\"";
+    std::string end;
+    Say("waiting for the record's end line");
+    WaitUntil([&] {
+        const std::vector<std::string> lines = ReadLines(record.wstring());
+        end = lines.empty() ? std::string() : lines.back();
+        return end == expectedEnd;
+    });
+    EXPECT_EQ(end, expectedEnd);
+    CloseCornerbot();
+    EXPECT_TRUE(ReadGameLog().clicks.empty()) << "a click reached the game";
 }
 
 }  // namespace
