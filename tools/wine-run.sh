@@ -18,7 +18,9 @@
 # are ended before that screen goes.
 # --copy-of: the program runs in a copy of PREFIX made for it alone (beside
 # PREFIX, in PREFIX-copies/, removed when the program ends), on a screen of
-# its own, so that any number of such programs run side by side. Its program
+# its own, so that any number of such programs run side by side; its
+# environment's CORNERBOT_PREFIX_COPY names the copy, so that a test may change
+# the copy's settings (the window frame) and leave PREFIX as it was. Its program
 # libraries and fonts, which Wine only reads, are hard links to PREFIX's (30
 # MB of its 700 MB are the copy's own: the registry, the .ini files, the
 # user's folders). A prefix made by another install of Wine is made again,
@@ -118,6 +120,7 @@ if $copy && [ $# -gt 0 ]; then
         -o -iname '*.ttf' -o -iname '*.ttc' \) \
         -exec sh -c 'for file; do cp -p "$file" "$file.own" && mv "$file.own" "$file"; done' sh {} +
     export WINEPREFIX="$copy_folder"
+    export CORNERBOT_PREFIX_COPY="$copy_folder"
 fi
 flock -u 9
 exec 9>&-

@@ -39,7 +39,7 @@ const SeedCase SeedCases[] = {
     {5, std::nullopt, "e2e_test GameClosedDuringARun, CursorMovedDuringTheLongPause, LogLineShows"},
     {7, 4, "e2e_test TwoThousandPressesOfGoLeaveTheProgramPlaying"},
     {9, 3, "e2e_test ClosingDuringARunLetsPlayEnd"},
-    {11, 5, "e2e_test PlaysASeededGameToItsEnd, ASecondCopyEndsAndLeavesTheFirstPlaying"},
+    {11, 5, "e2e_test PlaysASeededGameToItsEnd, ASecondCopyEndsAndLeavesTheFirstPlaying; frames_e2e_test"},
     {13, std::nullopt, "e2e_test GoDuringARunNestsASecondRun"},
     {1703, std::nullopt, "stops_e2e_test: runs out of rectangles"},
     {2026, 100, "tools/demo.sh, up to its largest MOVES"},
