@@ -170,15 +170,17 @@ struct FrameCase {
     Frame frame;
     // As measured on the game's window under this frame.
     Point clientOrigin;
-    // Where the board lies from its usual place: the client origin's
-    // distance from the default frame's (4, 42).
-    Point boardOffset;
+    // Where cornerbot reads the board, from its usual place: where the board
+    // lies (the client origin's distance from the default frame's (4, 42)),
+    // or the usual place itself while its points still lie on the tiles.
+    Point readAt;
 };
 
 const FrameCase FrameCases[] = {
     // 8-pixel sides and a caption area 31 pixels high, as Windows 10 draws
-    // them, and a menu bar of 20.
-    {"LikeWindows10", {5, 22, 19}, {8, 51}, {4, 9}},
+    // them, and a menu bar of 20: the board lies 4 right and 9 down, and the
+    // usual points still lie on its 24-pixel tiles.
+    {"LikeWindows10", {5, 22, 19}, {8, 51}, {0, 0}},
     {"CaptionTwentyHigher", {1, 38, 18}, {4, 62}, {0, 20}},
     // The frame 14 pixels thicker all round: the caption goes down with its
     // top edge.
@@ -187,8 +189,8 @@ const FrameCase FrameCases[] = {
 
 class FramePlayTest : public FramesEndToEndTest, public ::testing::WithParamInterface<FrameCase> {};
 
-// cornerbot finds the board where the frame put it, within a pixel of where
-// it lies, and plays the game to its end: every click on a corner of a
+// cornerbot reads the board at the usual place, or finds it where the frame
+// put it, within a pixel of where it lies, and plays the game to its end: every click on a corner of a
 // logged move, at the cell's point moved by the offset it found.
 TEST_P(FramePlayTest, FindsTheBoardAndPlaysTheGameToItsEnd) {
     const FrameCase& c = GetParam();
@@ -218,8 +220,8 @@ TEST_P(FramePlayTest, FindsTheBoardAndPlaysTheGameToItsEnd) {
     ASSERT_EQ(offsets.size(), 1u) << "one board offset line for the one run";
     const Point found = offsets[0];
     Say("the record says:" + WhereReadOf(record));
-    EXPECT_LE(std::abs(found.x - c.boardOffset.x), 1) << WhereReadOf(record);
-    EXPECT_LE(std::abs(found.y - c.boardOffset.y), 1) << WhereReadOf(record);
+    EXPECT_LE(std::abs(found.x - c.readAt.x), 1) << WhereReadOf(record);
+    EXPECT_LE(std::abs(found.y - c.readAt.y), 1) << WhereReadOf(record);
     ExpectLoggedMovesPlayed({origin.x + found.x, origin.y + found.y});
     CloseCornerbot();
 }

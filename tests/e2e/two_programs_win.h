@@ -87,9 +87,15 @@ protected:
         game_ = std::make_unique<Process>(GameProgram,
                                           L"--pos " + at + L" --log \"" + gameLog_ + L"\" " + options);
         ASSERT_TRUE(game_->Started()) << "cannot start the practice game: error " << game_->StartError();
+        // Visible, as cornerbot looks for it: FindWindow finds the window
+        // already while it is being made, before it is shown.
         Say("waiting for the game window");
-        ASSERT_TRUE(
-            WaitUntil([&] { return (gameWindow_ = FindWindowW(nullptr, GameTitle)) != nullptr; }, 30s))
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                gameWindow_ = FindWindowW(nullptr, GameTitle);
+                return gameWindow_ != nullptr && IsWindowVisible(gameWindow_);
+            },
+            30s))
             << "the game window did not appear";
         Say("waiting for the game window at " + WideToUtf8(at));
         ASSERT_TRUE(WaitUntil(
