@@ -108,6 +108,7 @@ TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
         {RunEndKind::PlatformError, "platform error", false, ""},
         {RunEndKind::BoardUnchanged, "board unchanged", true, UnchangedText},
         {RunEndKind::OffScreen, "off the screen", true, OffScreenText},
+        {RunEndKind::NoBoardNear, "no board near the usual place", false, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameOf(c.kind), c.name) << c.name;
