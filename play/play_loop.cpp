@@ -356,44 +356,58 @@ std::optional<Cell> PlayLoop::FirstEmptyCell() const {
 }
 
 // The board near its usual place, in the capture and in the game window's
-// client area, with no other window over it. Found the first time, it is
-// looked for again in a new capture a moment later (nullopt: the turn is
-// over, the next one looks again); found there again, its offset. empty is
-// the first cell that read as no tile at the usual place, and color its
-// colour: where the run ends when there is no board.
+// client area. Found the first time, it is looked for again in a new
+// capture a moment later (nullopt: the turn is over, the next one looks
+// again); found there again, its offset. empty is the first cell that read
+// as no tile at the usual place, and color its colour: where the run ends
+// when there is no board.
+//
+// Another window over the board found, or over where it may lie when none
+// is found, stops play as covered, as at the usual place: the player learns
+// why, and cornerbot's own window goes behind the game and the turn starts
+// again.
 PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& game,
                                                              RunState& run,
                                                              Cell empty,
                                                              TColor color) {
-    const auto noBoard = [&](ended::NearSearch search, TPoint foundAt, TPoint point = {},
-                             WindowHandle there = 0) {
-        return RunEnd{ended::NoBoardNear{empty, color, search, foundAt, point, there}};
+    const auto noBoard = [&](ended::NearSearch search, TPoint foundAt = {}) {
+        return RunEnd{ended::NoBoardNear{empty, color, search, foundAt}};
     };
     const std::optional<TRect> client = desktop_.ClientArea(game.window);
     const std::optional<CaptureImage> capture = desktop_.CopyCapture(BoardSearchWidth, BoardSearchHeight);
     if (!client || !capture) {
-        return noBoard(ended::NearSearch::NoneHolds, {});
+        return noBoard(ended::NearSearch::NoneHolds);
     }
     const TPoint corner{game.windowRect.Left, game.windowRect.Top};
-    const BoardSearchResult found =
-        FindBoardNear(*capture, {client->Left - corner.x, client->Top - corner.y, client->Right - corner.x,
-                                 client->Bottom - corner.y});
+    const TRect clientInCapture{client->Left - corner.x, client->Top - corner.y, client->Right - corner.x,
+                                client->Bottom - corner.y};
+    const BoardSearchResult found = FindBoardNear(*capture, clientInCapture);
+    // Where a board may lie, in the client area: within the reach when none
+    // was found, round the one found else. A window over part of a tile
+    // moves the places that read as the board, and so their middle, without
+    // lying over a sample point.
+    const TPoint first = SamplePoint(1, 1,
+                                     found.outcome == BoardSearchOutcome::Found
+                                         ? found.offset
+                                         : TPoint{-BoardSearchReach, -BoardSearchReach});
+    const TPoint last =
+        SamplePoint(BoardSize, BoardSize,
+                    found.outcome == BoardSearchOutcome::Found ? found.offset
+                                                               : TPoint{BoardSearchReach, BoardSearchReach});
+    const TRect boardArea{first.x - CellPitch / 2, first.y - CellPitch / 2, last.x + CellPitch / 2 + 1,
+                          last.y + CellPitch / 2 + 1};
+    if (const std::optional<ended::Covered> covered = WindowOver(game, boardArea, clientInCapture)) {
+        // The board is not placed: the mark goes where the window was found.
+        marks_.end = TPoint{covered->point.x - corner.x, covered->point.y - corner.y};
+        mainWindow_.MarkPicture(marks_);
+        return RunEnd{*covered};
+    }
     if (found.outcome != BoardSearchOutcome::Found) {
         if (run.foundAt) {
             return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
         }
         return noBoard(found.outcome == BoardSearchOutcome::NotOneBlock ? ended::NearSearch::NotOneBlock
-                                                                        : ended::NearSearch::NoneHolds,
-                       {});
-    }
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            const TPoint point = CellToScreen(column, row, game.windowRect, found.offset);
-            const WindowHandle there = desktop_.WindowAt(point);
-            if (there != game.window) {
-                return noBoard(ended::NearSearch::Covered, found.offset, point, there);
-            }
-        }
+                                                                        : ended::NearSearch::NoneHolds);
     }
     if (!run.foundAt) {
         run.foundAt = found.offset;
@@ -404,6 +418,31 @@ PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& g
         return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
     }
     return std::optional<TPoint>(found.offset);
+}
+
+// Covered at the first point, row by row every half cell, of area that lies
+// in client (both in pixels of the game window from its outer corner) where
+// another window lies over the game. Started half a cell before a sample
+// point, the points hold every sample point and every gap between two
+// tiles: a window narrower than half a cell that lies over neither hides no
+// tile.
+std::optional<ended::Covered> PlayLoop::WindowOver(const GameInView& game,
+                                                   const TRect& area,
+                                                   const TRect& client) {
+    constexpr int Spacing = CellPitch / 2;
+    for (int y = area.Top; y < area.Bottom; y += Spacing) {
+        for (int x = area.Left; x < area.Right; x += Spacing) {
+            if (!Contains(client, {x, y})) {
+                continue;
+            }
+            const TPoint point{game.windowRect.Left + x, game.windowRect.Top + y};
+            const WindowHandle there = desktop_.WindowAt(point);
+            if (there != 0 && there != game.window) {
+                return ended::Covered{point, there, std::nullopt};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void PlayLoop::PlaceBoard(TPoint offset) {

@@ -188,7 +188,6 @@ struct OffScreen {
 enum class NearSearch {
     NoneHolds,    // no offset within reach reads as the board
     NotOneBlock,  // the offsets that do lie apart
-    Covered,      // another window lies over a point of the board found
     Elsewhere,    // the next capture did not show the board where the first did
 };
 
@@ -203,11 +202,9 @@ struct NoBoardNear {
     Cell cell;
     TColor color = InvalidColor;
     NearSearch search = NearSearch::NoneHolds;
-    // Covered, Elsewhere: the board's offset from its usual place as found,
-    // and for Covered the point and the window over it.
+    // Elsewhere: the board's offset from its usual place as the first look
+    // found it.
     TPoint foundAt{};
-    TPoint point{};
-    WindowHandle windowThere = 0;
     friend bool operator==(const NoBoardNear&, const NoBoardNear&) = default;
 };
 

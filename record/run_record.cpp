@@ -113,10 +113,6 @@ public:
             case ended::NearSearch::NotOneBlock:
                 text += "; the places that read as a board lie apart";
                 break;
-            case ended::NearSearch::Covered:
-                text += "; over the board at offset " + found + ", the window at " + PointText(end.point) +
-                        " is " + WindowText(end.windowThere, windowClass_);
-                break;
             case ended::NearSearch::Elsewhere:
                 text += "; the board at offset " + found + " was not there on the next capture";
                 break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "vision/kind_cache.h"
@@ -102,17 +103,17 @@ constexpr int MiddleOf(int low, int high) {
 // other through neighbours that hold too: tiles with rounded or shaded edges
 // make its outline round, never two blocks.
 BoardSearchResult FindBoardNear(const CaptureImage& capture, const TRect& clientArea) {
-    constexpr int Side = 2 * BoardSearchReach + 1;
+    constexpr int Side = 2 * BoardSearchScan + 1;
     const auto at = [](int dx, int dy) {
-        return static_cast<std::size_t>(dy + BoardSearchReach) * Side +
-               static_cast<std::size_t>(dx + BoardSearchReach);
+        return static_cast<std::size_t>(dy + BoardSearchScan) * Side +
+               static_cast<std::size_t>(dx + BoardSearchScan);
     };
     CaptureKinds kinds(capture);
     std::vector<bool> holds(std::size_t{Side} * Side, false);
     int holding = 0;
-    TRect range{BoardSearchReach, BoardSearchReach, -BoardSearchReach, -BoardSearchReach};
-    for (int dy = -BoardSearchReach; dy <= BoardSearchReach; ++dy) {
-        for (int dx = -BoardSearchReach; dx <= BoardSearchReach; ++dx) {
+    TRect range{BoardSearchScan, BoardSearchScan, -BoardSearchScan, -BoardSearchScan};
+    for (int dy = -BoardSearchScan; dy <= BoardSearchScan; ++dy) {
+        for (int dx = -BoardSearchScan; dx <= BoardSearchScan; ++dx) {
             if (HoldsBoard(kinds, clientArea, {dx, dy})) {
                 holds[at(dx, dy)] = true;
                 ++holding;
@@ -149,8 +150,14 @@ BoardSearchResult FindBoardNear(const CaptureImage& capture, const TRect& client
     if (inBlock != holding) {
         return {BoardSearchOutcome::NotOneBlock, {}};
     }
-    return {BoardSearchOutcome::Found,
-            {MiddleOf(range.Left, range.Right), MiddleOf(range.Top, range.Bottom)}};
+    // A block that reaches the last offsets tried is not seen whole.
+    const TPoint middle{MiddleOf(range.Left, range.Right), MiddleOf(range.Top, range.Bottom)};
+    if (range.Left == -BoardSearchScan || range.Top == -BoardSearchScan || range.Right == BoardSearchScan ||
+        range.Bottom == BoardSearchScan || std::abs(middle.x) > BoardSearchReach ||
+        std::abs(middle.y) > BoardSearchReach) {
+        return {BoardSearchOutcome::NoneHolds, {}};
+    }
+    return {BoardSearchOutcome::Found, middle};
 }
 
 }  // namespace cornerbot

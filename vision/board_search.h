@@ -19,18 +19,24 @@ namespace cornerbot {
 // capture the record keeps (400 × 450).
 inline constexpr int BoardSearchReach = 48;
 
+// The offsets are tried half a cell farther, so that the places that read as
+// a board within reach are seen whole: a tile is no wider than a cell, and
+// the middle of a block cut at the reach would lie nearer the usual place
+// than the board.
+inline constexpr int BoardSearchScan = BoardSearchReach + CellPitch / 2;
+
 // A sample point must read the same kind this far from it in x and in y: it
 // lies inside a tile, not on its edge or in the gap between two tiles.
 inline constexpr int TileInsideMargin = 3;
 
 // The capture's top-left part that the search reads: every point of a board
 // within reach, and the points one cell beyond its edges.
-inline constexpr int BoardSearchWidth = SamplePoint(BoardSize + 1, 1, {BoardSearchReach, 0}).x + 1;
-inline constexpr int BoardSearchHeight = SamplePoint(1, BoardSize + 1, {0, BoardSearchReach}).y + 1;
+inline constexpr int BoardSearchWidth = SamplePoint(BoardSize + 1, 1, {BoardSearchScan, 0}).x + 1;
+inline constexpr int BoardSearchHeight = SamplePoint(1, BoardSize + 1, {0, BoardSearchScan}).y + 1;
 
 enum class BoardSearchOutcome {
     Found,
-    NoneHolds,    // no offset within reach reads as the board
+    NoneHolds,    // no offset within reach reads as the board, or the block's middle lies past it
     NotOneBlock,  // the offsets that do lie apart: no one board
 };
 
@@ -49,7 +55,7 @@ struct BoardSearchResult {
 // clientArea, the game window's client area counted from the capture's
 // top-left pixel. The offsets that hold form one block, each reached from
 // the others through neighbours that hold; the middle of its ranges of dx and
-// of dy (rounded down) is the board's.
+// of dy (rounded down) is the board's, and lies within BoardSearchReach.
 BoardSearchResult FindBoardNear(const CaptureImage& capture, const TRect& clientArea);
 
 }  // namespace cornerbot

@@ -97,26 +97,20 @@ TEST(BoardSearchTest, BoardSlightlyOffReadsAtTheUsualPlace) {
 struct ShiftCase {
     const char* name;
     TPoint shift;
-    // How far from the shift the board may be found, in x and in y.
-    int within = 1;
 };
 
 class BoardSearchShiftTest : public ::testing::TestWithParam<ShiftCase> {};
 
 // Farther off, the usual points miss the tiles, and the board is found where
-// it lies, to within a pixel. At the edge of the reach the places past it
-// that would read as the board are not looked at: the middle of the rest is
-// nearer the usual place, still on the tiles.
+// it lies, to within a pixel, up to the edge of the reach.
 TEST_P(BoardSearchShiftTest, BoardFoundWhereItLies) {
     MadeCapture capture;
     capture.Board(GetParam().shift);
     ASSERT_FALSE(ReadsFullAtUsualPlace(capture));
     const BoardSearchResult found = FindBoardNear(capture.Image(), WholeCapture);
     ASSERT_EQ(found.outcome, BoardSearchOutcome::Found);
-    EXPECT_LE(std::abs(found.offset.x - GetParam().shift.x), GetParam().within)
-        << "found at x " << found.offset.x;
-    EXPECT_LE(std::abs(found.offset.y - GetParam().shift.y), GetParam().within)
-        << "found at y " << found.offset.y;
+    EXPECT_LE(std::abs(found.offset.x - GetParam().shift.x), 1) << "found at x " << found.offset.x;
+    EXPECT_LE(std::abs(found.offset.y - GetParam().shift.y), 1) << "found at y " << found.offset.y;
     // Every cell then reads as its own tile.
     TBoard board{};
     ReadBoard(SampleBoard(capture.View(), found.offset), board);
@@ -132,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Shifts,
                                            ShiftCase{"Right27Down27", {27, 27}},
                                            ShiftCase{"Right14Down34", {14, 34}},
                                            ShiftCase{"Up39", {0, -39}},
-                                           ShiftCase{"Down48AtTheEdgeOfTheReach", {0, 48}, 8}),
+                                           ShiftCase{"Down48AtTheEdgeOfTheReach", {0, 48}},
+                                           ShiftCase{"Right48Up47AtTheEdgeOfTheReach", {48, -47}}),
                          CaseName);
 
 struct NoBoardCase {
@@ -171,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Captures,
                                                                    c.Tile(column, row, {0, 20});
                                                                }
                                                            }
+                                                       },
+                                                       WholeCapture, BoardSearchOutcome::NoneHolds},
+                                           NoBoardCase{"JustPastTheReach",
+                                                       [](MadeCapture& c) {
+                                                           c.Board({50, 0});
                                                        },
                                                        WholeCapture, BoardSearchOutcome::NoneHolds},
                                            NoBoardCase{"PastTheReach",

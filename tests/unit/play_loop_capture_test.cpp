@@ -25,8 +25,10 @@ class PlayLoopCoveredCaptureTest : public PlayLoopTest, public ::testing::WithPa
 
 // A window over the game copies as black and the board does not read as
 // full: where a cell that reads as no tile lies under another window, the
-// player learns why play ends. A point beyond the game window's own edge
-// (its right edge is already outside) is no other window's.
+// player learns why play ends. A window over the game's caption and menu bar
+// lies over no board, however far from the usual place; a point beyond the
+// game window's own edge (its right edge is already outside) is no other
+// window's.
 TEST_P(PlayLoopCoveredCaptureTest, EmptyCellUnderAnotherWindowStopsWithMessage) {
     ShowGame(GetParam().gameRect, GetParam().board);
     platform.covers = GetParam().covers;
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Captures,
                                            CoveredCase{"CoverBesideTheBoard",
                                                        Home,
                                                        EmptyLastCell,
-                                                       {{100, 50, 400, 100}},
+                                                       {{100, 50, 400, 92}},
                                                        RunEndKind::NoBoardNear,
                                                        Cell{10, 10}},
                                            CoveredCase{"WindowTooSmallForBoard",

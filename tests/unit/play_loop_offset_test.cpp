@@ -125,15 +125,6 @@ const NoBoardCase NoBoardCases[] = {
      },
      ended::NoBoardNear{{1, 1}, Grey, ended::NearSearch::Elsewhere, {-1, 19}},
      {200}},
-    // On Windows the capture draws a covered game whole: a window that
-    // lies over a point of the board found is found before any click.
-    {"CoveredWhereFound",
-     [](ScriptedPlatform& p) {
-         p.game->boardShift = Lower20;
-         p.At(Moment::Repaint, 1, [&p] { p.covers.push_back({370, 390, 390, 410}); });
-     },
-     ended::NoBoardNear{{1, 1}, Grey, ended::NearSearch::Covered, {-1, 19}, {382, 400}, CoverHandle},
-     {}},
 };
 
 class PlayLoopNoBoardTest : public PlayLoopOffsetTest, public ::testing::WithParamInterface<NoBoardCase> {};
@@ -152,6 +143,81 @@ TEST_P(PlayLoopNoBoardTest, EndsQuietlyWithNoClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLooks, PlayLoopNoBoardTest, ::testing::ValuesIn(NoBoardCases), CaseName);
+
+// A window over the board found, or over where it may lie, as at the usual
+// place: cornerbot's own goes behind the game and the turn starts again,
+// another stops play with a message. Under Wine the capture shows a window
+// over the game black, and no board is found under it; on Windows it draws
+// the game whole, and the window is found over a point of the board.
+struct WindowOverCase {
+    const char* name;
+    std::function<void(ScriptedPlatform&)> setUp;
+    std::vector<Click> clicks;
+    Lines messages;
+    RunEndKind end;
+    WindowHandle windowThere;  // for a covered end
+};
+
+constexpr TRect OverTheBoardsLastRow{370, 390, 390, 410};
+constexpr TRect MainWindowOverTheBoardsLowerRight{300, 300, 700, 600};
+
+const WindowOverCase WindowOverCases[] = {
+    {"OwnWindowOverWhereTheBoardLies",
+     [](ScriptedPlatform& p) { p.mainWindow = MainWindowOverTheBoardsLowerRight; }, MoveAt(Corners46Lower),
+     Lines{Message(GameMissingText)}, RunEndKind::GameMissing, 0},
+    {"OwnWindowOverTheBoardFound",
+     [](ScriptedPlatform& p) {
+         p.mainWindowInFront = false;
+         p.At(Moment::Repaint, 1, [&p] {
+             p.mainWindow = MainWindowOverTheBoardsLowerRight;
+             p.mainWindowInFront = true;
+         });
+     },
+     MoveAt(Corners46Lower), Lines{Message(GameMissingText)}, RunEndKind::GameMissing, 0},
+    {"AnotherWindowOverWhereTheBoardLies",
+     [](ScriptedPlatform& p) { p.covers.push_back(OverTheBoardsLastRow); },
+     {},
+     Lines{Message(GameCoveredText)},
+     RunEndKind::Covered,
+     CoverHandle},
+    {"AnotherWindowOverTheBoardFound",
+     [](ScriptedPlatform& p) {
+         p.At(Moment::Repaint, 1, [&p] { p.covers.push_back(OverTheBoardsLastRow); });
+     },
+     {},
+     Lines{Message(GameCoveredText)},
+     RunEndKind::Covered,
+     CoverHandle},
+};
+
+class PlayLoopWindowOverTest : public PlayLoopOffsetTest,
+                               public ::testing::WithParamInterface<WindowOverCase> {};
+
+TEST_P(PlayLoopWindowOverTest, OwnWindowGoesBehindAnotherStops) {
+    ShowShiftedGame(Lower20);
+    GetParam().setUp(platform);
+    platform.At(Moment::Click, 4, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, GetParam().clicks));
+    EXPECT_EQ(platform.messages, GetParam().messages);
+    ASSERT_EQ(EndKinds(), Ends{GetParam().end});
+    if (const auto* covered = ends[0].As<ended::Covered>()) {
+        EXPECT_EQ(covered->windowThere, GetParam().windowThere);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLooks, PlayLoopWindowOverTest, ::testing::ValuesIn(WindowOverCases), CaseName);
+
+// Over a point of the board found, the cell under the window is marked
+// where it was read, and the record says where the window lies.
+TEST_F(PlayLoopOffsetTest, WindowOverTheBoardFoundIsMarkedWhereTheBoardLies) {
+    ShowShiftedGame(Lower20);
+    platform.At(Moment::Repaint, 1, [this] { platform.covers.push_back(OverTheBoardsLastRow); });
+    Go();
+    ASSERT_EQ(ends.size(), 1U);
+    EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{382, 400}, CoverHandle, std::nullopt}}));
+    EXPECT_EQ(platform.marks.end, (TPoint{282, 350}));
+}
 
 // The usual place reads the board when the second look comes: it is read
 // there, as always.

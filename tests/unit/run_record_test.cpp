@@ -736,11 +736,6 @@ INSTANTIATE_TEST_SUITE_P(
             "no board near the usual place: cell 2 1 is 808080: no tile kind; the places that read as a "
             "board lie apart"},
         NoBoardText{
-            "CoveredWhereFound",
-            {{1, 1}, MakeColor(0, 0, 0), ended::NearSearch::Covered, {0, 20}, {382, 400}, 99},
-            "no board near the usual place: cell 1 1 is 000000: no tile kind; over the board at offset 0 "
-            "20, the window at 382, 400 is a window of class \"Notepad\""},
-        NoBoardText{
             "ElsewhereNextTime",
             {{1, 1}, MakeColor(0x80, 0x80, 0x80), ended::NearSearch::Elsewhere, {-1, 19}},
             "no board near the usual place: cell 1 1 is 808080: no tile kind; the board at offset -1 19 "

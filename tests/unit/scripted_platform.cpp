@@ -107,7 +107,8 @@ std::optional<TRect> ScriptedPlatform::ClientArea(WindowHandle window) {
     if (!IsGame(window)) {
         return std::nullopt;
     }
-    return game->client.value_or(game->rect);
+    const TRect& rect = game->rect;
+    return game->client.value_or(TRect{rect.Left + 4, rect.Top + 42, rect.Right - 4, rect.Bottom - 4});
 }
 
 WindowHandle ScriptedPlatform::WindowAt(TPoint point) {

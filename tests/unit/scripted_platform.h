@@ -71,7 +71,8 @@ struct GameWindow {
     // How far the board lies from its usual place, as under a window frame
     // other than the one the usual place was measured on.
     TPoint boardShift{};
-    // The client area in screen pixels; none: the whole window.
+    // The client area in screen pixels; none: the window's inside a frame of
+    // 4 pixels, under a caption and a menu bar 42 pixels high.
     std::optional<TRect> client{};
     bool minimized = false;
     // Hidden: the lookup and WindowAt pass it by.
