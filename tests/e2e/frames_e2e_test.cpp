@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/tool_window_win.h"
 #include "tests/e2e/two_programs_win.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/game_log.h"
@@ -280,6 +281,28 @@ INSTANTIATE_TEST_SUITE_P(Frames,
                          QuietEndTest,
                          ::testing::ValuesIn(QuietEndCases),
                          cornerbot::testing::CaseName);
+
+// Under Wine the screen copy shows a window over the game black, so no board
+// is found under it: a window over the board the frame moved stops play with
+// the covered message, as one over the usual place does, and no click is
+// made.
+TEST_F(FramesEndToEndTest, WindowOverTheMovedBoardStopsWithTheCoveredMessage) {
+    StartUnder({1, 38, 18}, ThreeMoveGame);
+    ASSERT_TRUE(HasClientOrigin({4, 62}));
+    // Over the board's last row, 20 pixels below the usual one: row 10's
+    // tiles run from 399 to 423 on the screen, its usual points lie at 391.
+    const ToolWindow cover({GamePlace.x, GameTop + 345, GamePlace.x + 320, GameTop + 370});
+    PressGo();
+    ExpectMessage(CoveredMessage);
+    Say("waiting for the record's end line");
+    const std::vector<std::string> record = WaitForRecord(record_, 30s);
+    ASSERT_FALSE(record.empty()) << "the record has no end line";
+    EXPECT_TRUE(record.back().starts_with("run 1 ended: covered: the window at ")) << record.back();
+    EXPECT_TRUE(record.back().ends_with("it is a window of class \"CornerbotTestToolWindow\""))
+        << record.back();
+    CloseCornerbot();
+    EXPECT_TRUE(ReadGameLog().clicks.empty()) << "a click reached the game";
+}
 
 }  // namespace
 }  // namespace cornerbot::test

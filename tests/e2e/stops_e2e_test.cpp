@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/tool_window_win.h"
 #include "tests/e2e/two_programs_win.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/game_log.h"
 #include "tests/support/named_case.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
-#include "vision/board.h"
 #include "win32/text_win.h"
 #include "win32/window_win.h"
 #include "win32/wine_win.h"
@@ -210,30 +210,6 @@ TEST_F(StopsEndToEndTest, WindowOffTheScreenOnlyWhereNoCellLiesPlays) {
         EXPECT_TRUE(OnACornerOf(moves[i / 4], log.clicks[i], origin)) << "click " << i;
     }
 }
-
-// A window of the test's own process, as a tool window of another program
-// would be: in front of the game, clear of it and of cornerbot's window.
-class ToolWindow final : public WindowBase {
-public:
-    explicit ToolWindow(const RECT& place) {
-        WNDCLASSEXW windowClass{};
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = L"CornerbotTestToolWindow";
-        RegisterWindowClass(windowClass);
-        Create(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.lpszClassName, L"tool", WS_POPUP | WS_VISIBLE,
-               place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr,
-               GetModuleHandleW(nullptr));
-        PumpMessages();
-    }
-    ToolWindow(const ToolWindow&) = delete;
-    ToolWindow& operator=(const ToolWindow&) = delete;
-
-private:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return DefWindowProcW(Handle(), message, wParam, lParam);
-    }
-};
 
 // Whether the Z order puts front in front of window.
 bool InFrontOf(HWND front, HWND window) {
