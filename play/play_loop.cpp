@@ -38,6 +38,28 @@ bool Contains(const TRect& rect, TPoint point) {
     return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
 }
 
+// The screen point, row by row every half cell, of the first point of area
+// that lies in client (both counted from windowRect's top-left corner) for
+// which holds(point) is true. Started half a cell before a sample point, the
+// points hold every sample point and every gap between two tiles: a window
+// narrower than half a cell that lies over neither hides no tile.
+template <typename Holds>
+std::optional<TPoint> FirstPointIn(const TRect& area,
+                                   const TRect& client,
+                                   const TRect& windowRect,
+                                   const Holds& holds) {
+    constexpr int Spacing = CellPitch / 2;
+    for (int y = area.Top; y < area.Bottom; y += Spacing) {
+        for (int x = area.Left; x < area.Right; x += Spacing) {
+            const TPoint point{windowRect.Left + x, windowRect.Top + y};
+            if (Contains(client, {x, y}) && holds(point)) {
+                return point;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The text of the exception being handled.
 std::string CurrentErrorText() {
     try {
@@ -403,6 +425,13 @@ PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& g
         return RunEnd{*covered};
     }
     if (found.outcome != BoardSearchOutcome::Found) {
+        // Under Wine the screen copy shows what lies off the screen black:
+        // no board is found there.
+        if (const std::optional<TPoint> off =
+                FirstPointIn(boardArea, clientInCapture, game.windowRect,
+                             [&](TPoint at) { return !desktop_.OnScreen(at); })) {
+            return RunEnd{ended::OffScreen{std::nullopt, *off}};
+        }
         if (run.foundAt) {
             return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
         }
@@ -420,29 +449,20 @@ PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& g
     return std::optional<TPoint>(found.offset);
 }
 
-// Covered at the first point, row by row every half cell, of area that lies
-// in client (both in pixels of the game window from its outer corner) where
-// another window lies over the game. Started half a cell before a sample
-// point, the points hold every sample point and every gap between two
-// tiles: a window narrower than half a cell that lies over neither hides no
-// tile.
+// Covered at the first point of area in client where another window lies
+// over the game.
 std::optional<ended::Covered> PlayLoop::WindowOver(const GameInView& game,
                                                    const TRect& area,
                                                    const TRect& client) {
-    constexpr int Spacing = CellPitch / 2;
-    for (int y = area.Top; y < area.Bottom; y += Spacing) {
-        for (int x = area.Left; x < area.Right; x += Spacing) {
-            if (!Contains(client, {x, y})) {
-                continue;
-            }
-            const TPoint point{game.windowRect.Left + x, game.windowRect.Top + y};
-            const WindowHandle there = desktop_.WindowAt(point);
-            if (there != 0 && there != game.window) {
-                return ended::Covered{point, there, std::nullopt};
-            }
-        }
+    WindowHandle there = 0;
+    const std::optional<TPoint> point = FirstPointIn(area, client, game.windowRect, [&](TPoint at) {
+        there = desktop_.WindowAt(at);
+        return there != 0 && there != game.window;
+    });
+    if (!point) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return ended::Covered{*point, there, std::nullopt};
 }
 
 void PlayLoop::PlaceBoard(TPoint offset) {

@@ -178,8 +178,10 @@ struct BoardUnchanged {
 struct OffScreen {
     static constexpr RunEndFacts Facts{RunEndKind::OffScreen, "off the screen", "Flash窗口不在屏幕内，已停止",
                                        true};
-    // The first such cell, row by row, and its sample point.
-    Cell cell;
+    // The first such cell, row by row, and its sample point; or, when no
+    // board was found near the usual place, a point of the game's client
+    // area where it may lie, off the screen, with no cell.
+    std::optional<Cell> cell;
     TPoint point{};
     friend bool operator==(const OffScreen&, const OffScreen&) = default;
 };

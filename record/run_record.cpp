@@ -102,7 +102,8 @@ public:
         return end.error.empty() ? std::string() : ": " + OneLine(end.error);
     }
     std::string operator()(const ended::OffScreen& end) const {
-        return CellText(end.cell) + " at " + PointText(end.point);
+        return (end.cell ? CellText(*end.cell) : std::string(": where the board may lie,")) + " at " +
+               PointText(end.point);
     }
     std::string operator()(const ended::NoBoardNear& end) const {
         std::string text = (*this)(ended::BoardNotFull{end.cell, end.color});

@@ -219,6 +219,23 @@ TEST_F(PlayLoopOffsetTest, WindowOverTheBoardFoundIsMarkedWhereTheBoardLies) {
     EXPECT_EQ(platform.marks.end, (TPoint{282, 350}));
 }
 
+// Under Wine what lies off the screen copies black, and no board is found
+// there: when the board may lie past the screen's edge, the player is told
+// to bring the game onto the screen.
+TEST_F(PlayLoopOffsetTest, BoardThatMayLiePastTheScreensEdgeStopsAsOffTheScreen) {
+    ShowShiftedGame(Lower20);
+    platform.captureCopiesTheScreen = true;
+    platform.monitors = {{0, 0, 1920, 392}};
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
+    const auto off = std::get<ended::OffScreen>(ends[0].details);
+    EXPECT_EQ(off.cell, std::nullopt);
+    EXPECT_GE(off.point.y, 392) << "a point past the screen's edge";
+    EXPECT_LT(off.point.y, 450) << "a point below the game window";
+}
+
 // The usual place reads the board when the second look comes: it is read
 // there, as always.
 TEST_F(PlayLoopOffsetTest, BoardAtTheUsualPlaceBySecondLookIsPlayedThere) {

@@ -744,9 +744,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A cell whose point lies on no window is named with that point.
 TEST(EndTextTest, CellOffTheScreenIsNamedWithItsPoint) {
-    const RunEnd end{ended::OffScreen{{10, 4}, {1610, 163}}};
+    const RunEnd end{ended::OffScreen{Cell{10, 4}, {1610, 163}}};
     EXPECT_EQ(EndText(end, [](WindowHandle) { return std::string(); }),
               "off the screen: cell 10 4 at 1610, 163");
+    const RunEnd noBoard{ended::OffScreen{std::nullopt, {111, 403}}};
+    EXPECT_EQ(EndText(noBoard, [](WindowHandle) { return std::string(); }),
+              "off the screen: where the board may lie, at 111, 403");
 }
 
 }  // namespace

@@ -367,7 +367,11 @@ void ScriptedPlatform::Paint(const GameWindow& window) {
                             [&](const TRect& cover) {
                                 return Inside(cover, window.rect.Left + x, window.rect.Top + y);
                             }) ||
-                MainWindowShownAt(window.rect.Left + x, window.rect.Top + y);
+                MainWindowShownAt(window.rect.Left + x, window.rect.Top + y) ||
+                (captureCopiesTheScreen &&
+                 std::none_of(monitors.begin(), monitors.end(), [&](const TRect& monitor) {
+                     return Inside(monitor, window.rect.Left + x, window.rect.Top + y);
+                 }));
             SetPixel(x, y,
                      covered ? MakeColor(0, 0, 0)
                              : ColorOfKind(onBoard ? KindAt(window.board, column, row) : '0'));

@@ -159,6 +159,9 @@ public:
     TRect cursorClip = Screen;
     // What OnScreen counts as on a monitor.
     std::vector<TRect> monitors = {Screen};
+    // A capture draws black where no monitor lies, as the screen copy under
+    // Wine does; else it draws the whole window, as PrintWindow does.
+    bool captureCopiesTheScreen = false;
     bool closeRequested = false;
     // Presses of "Go" waiting in the queue: the next message point dispatches
     // each to pressGo.
