@@ -77,6 +77,17 @@ void ForEachWindowInFront(HWND window, Visit visit) {
     }
 }
 
+// The virtual screen's bounding rectangle. Under Wine each of its metrics
+// costs about 150 µs, a query of the display devices, where a turn's own work
+// is about a millisecond: it is read once a capture, and the first look asks
+// for the window at hundreds of points.
+TRect VirtualScreen() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 }  // namespace
 
 // Under Wine, PrintWindow on another process's window sends it WM_PRINT with a
@@ -88,7 +99,7 @@ CaptureMethod DefaultCaptureMethod() {
 }
 
 Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method, InputCalls input)
-    : surface_(surface), method_(method), input_(input) {}
+    : surface_(surface), method_(method), input_(input), screen_(VirtualScreen()) {}
 
 // FindWindow would do, but for three things: it returns hidden windows, so a
 // hidden namesake in front hides the game; it ignores case, so a copy of
@@ -132,6 +143,7 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     surface_.Resize(width, height);
     holdsCapture_ = false;
     ownWindows_.Forget();
+    screen_ = VirtualScreen();
     if (surface_.Dc() == nullptr) {
         // A window of no size draws nothing; every sample point lies beyond
         // the empty surface.
@@ -176,10 +188,7 @@ bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
         }
     };
     blacken(windowRect);
-    const int screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const TRect screen{screenLeft, screenTop, screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                       screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const TRect& screen = screen_;
     const std::optional<TRect> onScreen = CaptureAreaOf(screen, windowRect, width, height);
     if (!onScreen) {
         return true;
@@ -230,9 +239,7 @@ std::optional<TRect> Win32Desktop::ClientArea(WindowHandle window) {
 // screen showing one of cornerbot's own windows over the game, that window
 // is there.
 WindowHandle Win32Desktop::WindowAt(TPoint point) {
-    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT screen{screen_.Left, screen_.Top, screen_.Right, screen_.Bottom};
     const POINT at{point.x, point.y};
     if (!PtInRect(&screen, at)) {
         return 0;

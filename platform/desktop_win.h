@@ -70,6 +70,10 @@ private:
     bool holdsCapture_ = false;
     // Where the latest screen copy showed cornerbot's own windows over the game.
     OwnWindowsShown ownWindows_;
+    // The virtual screen, read again at each capture: a change of the
+    // monitors between a capture and its clicks is seen at the next one, and
+    // the click points are on a monitor by then or the turn stops.
+    TRect screen_;
 };
 
 }  // namespace cornerbot

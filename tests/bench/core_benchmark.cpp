@@ -338,7 +338,7 @@ void BM_FindRectangle(benchmark::State& state, SearchBoard which) {
 }
 
 // Looking for the board near its usual place, in the part of a capture that
-// the search reads (360 × 408): with no board in it at all, where every
+// the search reads (374 × 422): with no board in it at all, where every
 // offset fails at its first point (the longest look a game window can ask
 // for, as at a game over); all one tile colour, where every offset reads 100
 // tiles before a point beyond the board fails it; and a board of 24-pixel
@@ -346,10 +346,10 @@ void BM_FindRectangle(benchmark::State& state, SearchBoard which) {
 enum class LookCapture { NoBoard, OneTileColour, BoardLower20 };
 
 CaptureImage LookCaptureOf(LookCapture which) {
-    CaptureImage image{360, 408, {}};
+    CaptureImage image{374, 422, {}};
     const TColor ground = MakeColor(160, 160, 160);
     const TColor amber = MakeColor(255, 170, 0);
-    image.pixels.assign(std::size_t{360} * 408, which == LookCapture::OneTileColour ? amber : ground);
+    image.pixels.assign(std::size_t{374} * 422, which == LookCapture::OneTileColour ? amber : ground);
     if (which == LookCapture::BoardLower20) {
         const std::array tiles = {amber, MakeColor(40, 210, 40), MakeColor(230, 30, 60),
                                   MakeColor(30, 110, 240)};
@@ -361,7 +361,7 @@ CaptureImage LookCaptureOf(LookCapture which) {
                     fromX % 28 >= 26 || fromY % 28 < 2 || fromY % 28 >= 26) {
                     continue;
                 }
-                image.pixels[std::size_t(y) * 360 + std::size_t(x)] =
+                image.pixels[std::size_t(y) * 374 + std::size_t(x)] =
                     tiles[std::size_t(fromX / 28 * 3 + fromY / 28) % 4];
             }
         }
@@ -371,7 +371,7 @@ CaptureImage LookCaptureOf(LookCapture which) {
 
 void BM_FindBoardNear(benchmark::State& state, LookCapture which) {
     const CaptureImage capture = LookCaptureOf(which);
-    const TRect client{4, 42, 360, 408};
+    const TRect client{4, 42, 374, 422};
     BoardSearchResult found;
     for ([[maybe_unused]] auto _ : state) {
         found = FindBoardNear(capture, client);

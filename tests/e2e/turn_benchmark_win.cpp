@@ -4,7 +4,9 @@
 // to a file in the temporary folder), and what a first look that finds no
 // full board at the usual place adds: the copy of the capture's top left and
 // the search for the board near there in a capture with no board in it, the
-// longest search. Prints the median and 90th percentile of each.
+// longest search, and the windows then asked for, every half cell, over where
+// a board may lie (a 27 × 27 grid). Prints the median and 90th percentile of
+// each.
 //
 //   turn_benchmark [ITERATIONS]
 //
@@ -107,7 +109,9 @@ int Run(int iterations) {
     std::vector<double> recordedTurns;
     std::vector<double> lookCopies;
     std::vector<double> lookSearches;
+    std::vector<double> lookAsks;
     int boardsFound = 0;
+    long pointsOffTheGame = 0;
     record.RunBegan(1);
     for (int i = 0; i < iterations; ++i) {
         for (RunObserver* observer :
@@ -137,6 +141,21 @@ int Run(int iterations) {
         const BoardSearchResult found = FindBoardNear(*copy, {0, 0, copy->width, copy->height});
         lookSearches.push_back(std::chrono::duration<double, std::micro>(Clock::now() - searchStart).count());
         boardsFound += found.outcome == BoardSearchOutcome::Found ? 1 : 0;
+        const WindowHandle window = desktop.FindWindowByTitle(GameWindowTitle);
+        const std::optional<TRect> rect = desktop.MeasureWindow(window);
+        if (!rect) {
+            std::fprintf(stderr, "the game window went\n");
+            return 1;
+        }
+        const auto askStart = Clock::now();
+        for (int y = 0; y < 27; ++y) {
+            for (int x = 0; x < 27; ++x) {
+                const WindowHandle there =
+                    desktop.WindowAt({rect->Left + 4 + 14 * x, rect->Top + 17 + 14 * y});
+                pointsOffTheGame += there != window ? 1 : 0;
+            }
+        }
+        lookAsks.push_back(std::chrono::duration<double, std::micro>(Clock::now() - askStart).count());
     }
     record.RunEnded(1, RunEnd{});
     std::error_code ignored;
@@ -147,6 +166,7 @@ int Run(int iterations) {
     const Figures recordedFigures = FiguresOf(recordedTurns);
     const Figures copyFigures = FiguresOf(lookCopies);
     const Figures searchFigures = FiguresOf(lookSearches);
+    const Figures askFigures = FiguresOf(lookAsks);
     std::printf("iterations %d, full boards read %d of %d\n", iterations, boardsRead, 2 * iterations);
     std::printf("turn work (lookup to search): median %.1f us, p90 %.1f us\n", turnFigures.median,
                 turnFigures.p90);
@@ -158,6 +178,8 @@ int Run(int iterations) {
                 copyFigures.p90);
     std::printf("first look, search, no board: median %.1f us, p90 %.1f us\n", searchFigures.median,
                 searchFigures.p90);
+    std::printf("first look, 729 points asked: median %.1f us, p90 %.1f us (%.0f a time off the game)\n",
+                askFigures.median, askFigures.p90, static_cast<double>(pointsOffTheGame) / iterations);
     // Each iteration reads the board twice, with the record and without.
     return boardsRead == 2 * iterations && boardsFound == 0 ? 0 : 1;
 }
