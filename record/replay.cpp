@@ -445,11 +445,14 @@ private:
         depthKnown_ = false;
     }
 
-    // Where the board was read, for the capture's sample points.
+    // Where the board was read, for the capture's sample points: within the
+    // reach, or one past it up or left, where the middle of a tile of an even
+    // width rounds down to.
     void ReadBoardOffset(const std::vector<std::string_view>& words) {
         Advance(Stage::Capture, Stage::Capture, record_words::BoardOffset);
         const auto offset = [&](std::string_view word) {
-            return static_cast<int>(Number(word, -BoardSearchReach, BoardSearchReach, "a board offset"));
+            return static_cast<int>(
+                Number(word, -BoardSearchReach - 1, BoardSearchReach + 1, "a board offset"));
         };
         boardOffset_ = {offset(words[2]), offset(words[3])};
     }

@@ -150,14 +150,17 @@ BoardSearchResult FindBoardNear(const CaptureImage& capture, const TRect& client
     if (inBlock != holding) {
         return {BoardSearchOutcome::NotOneBlock, {}};
     }
-    // A block that reaches the last offsets tried is not seen whole.
-    const TPoint middle{MiddleOf(range.Left, range.Right), MiddleOf(range.Top, range.Bottom)};
+    // A block that reaches the last offsets tried is not seen whole. Its
+    // middle, before rounding, lies within the reach: a tile of an even
+    // width has no middle pixel, and a board the reach away to the left or
+    // up would round to one past it.
     if (range.Left == -BoardSearchScan || range.Top == -BoardSearchScan || range.Right == BoardSearchScan ||
-        range.Bottom == BoardSearchScan || std::abs(middle.x) > BoardSearchReach ||
-        std::abs(middle.y) > BoardSearchReach) {
+        range.Bottom == BoardSearchScan || std::abs(range.Left + range.Right) > 2 * BoardSearchReach + 1 ||
+        std::abs(range.Top + range.Bottom) > 2 * BoardSearchReach + 1) {
         return {BoardSearchOutcome::NoneHolds, {}};
     }
-    return {BoardSearchOutcome::Found, middle};
+    return {BoardSearchOutcome::Found,
+            {MiddleOf(range.Left, range.Right), MiddleOf(range.Top, range.Bottom)}};
 }
 
 }  // namespace cornerbot

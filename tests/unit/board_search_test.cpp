@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Shifts,
                                            ShiftCase{"Right14Down34", {14, 34}},
                                            ShiftCase{"Up39", {0, -39}},
                                            ShiftCase{"Down48AtTheEdgeOfTheReach", {0, 48}},
-                                           ShiftCase{"Right48Up47AtTheEdgeOfTheReach", {48, -47}}),
+                                           ShiftCase{"Right48Up48AtTheEdgeOfTheReach", {48, -48}}),
                          CaseName);
 
 struct NoBoardCase {

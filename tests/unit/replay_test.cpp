@@ -268,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BoardOffsetPastTheReach",
                  [](const std::string& r) {
                      return Replaced(r, "capture 320 x 392, captured\r\n",
-                                     "capture 320 x 392, captured\r\nboard offset 0 49\r\n");
+                                     "capture 320 x 392, captured\r\nboard offset 0 50\r\n");
                  },
-                 true, "board offset", "a board offset 49 is not one from -48 to 48"},
+                 true, "board offset", "a board offset 50 is not one from -49 to 49"},
         BadInput{"BoardOffsetBeforeTheCapture",
                  [](const std::string& r) {
                      return Replaced(r, "capture 320 x 392, captured\r\n",
