@@ -41,8 +41,8 @@ bool Contains(const TRect& rect, TPoint point) {
 // The screen point, row by row every half cell, of the first point of area
 // that lies in client (both counted from windowRect's top-left corner) for
 // which holds(point) is true. Started half a cell before a sample point, the
-// points hold every sample point and every gap between two tiles: a window
-// narrower than half a cell that lies over neither hides no tile.
+// points hold every sample point and every gap between two tiles; a window
+// narrower than half a cell that lies between them goes unseen.
 template <typename Holds>
 std::optional<TPoint> FirstPointIn(const TRect& area,
                                    const TRect& client,
@@ -368,9 +368,32 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& 
     // Where another window lies over the game, the screen copy shows it
     // (or black) instead of the tiles: say so rather than end silently.
     if (std::optional<RunEnd> covered = EmptyCellCovered(game, BoardOffset())) {
+        if (std::optional<Reading> changed = GameChangedSinceCapture(game)) {
+            return *changed;
+        }
         return *covered;
     }
     return RunEnd{ended::BoardNotFull{*empty, ColorAt(*colors, empty->column, empty->row)}};
+}
+
+// What the game did since the turn captured it, when a window seems to lie
+// over its points: gone or minimised, the run ends as at the next look; moved
+// or resized, the turn is over and the next one captures it where it is. The
+// points asked about are those of the game's place at the capture: a window
+// found there after the game has left it (the desktop, say) is no cover.
+// nullopt: the game is where the turn measured it.
+std::optional<PlayLoop::Reading> PlayLoop::GameChangedSinceCapture(const GameInView& game) {
+    const std::optional<TRect> now = desktop_.MeasureWindow(game.window);
+    if (!now) {
+        return RunEnd{ended::GameMissing{}};
+    }
+    if (desktop_.IsMinimized(game.window)) {
+        return RunEnd{ended::Minimized{}};
+    }
+    if (*now != game.windowRect) {
+        return TurnOver{};
+    }
+    return std::nullopt;
 }
 
 std::optional<Cell> PlayLoop::FirstEmptyCell() const {
@@ -418,20 +441,31 @@ PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& g
                                                                : TPoint{BoardSearchReach, BoardSearchReach});
     const TRect boardArea{first.x - CellPitch / 2, first.y - CellPitch / 2, last.x + CellPitch / 2 + 1,
                           last.y + CellPitch / 2 + 1};
-    if (const std::optional<ended::Covered> covered = WindowOver(game, boardArea, clientInCapture)) {
+    // Under Wine the screen copy shows what lies off the screen black: no
+    // board is found there, and one cut by the screen's edge is found away
+    // from where it lies.
+    const std::optional<TPoint> offScreen = FirstPointIn(boardArea, clientInCapture, game.windowRect,
+                                                         [&](TPoint at) { return !desktop_.OnScreen(at); });
+    const std::optional<ended::Covered> covered =
+        offScreen ? std::nullopt : WindowOver(game, boardArea, clientInCapture);
+    if (offScreen || covered) {
+        // Found since the capture, they may be the game's own doing: gone,
+        // minimised or moved, it decides.
+        if (const std::optional<Reading> changed = GameChangedSinceCapture(game)) {
+            if (const auto* end = std::get_if<RunEnd>(&*changed)) {
+                return *end;
+            }
+            return std::optional<TPoint>();
+        }
+        if (offScreen) {
+            return RunEnd{ended::OffScreen{std::nullopt, *offScreen}};
+        }
         // The board is not placed: the mark goes where the window was found.
         marks_.end = TPoint{covered->point.x - corner.x, covered->point.y - corner.y};
         mainWindow_.MarkPicture(marks_);
         return RunEnd{*covered};
     }
     if (found.outcome != BoardSearchOutcome::Found) {
-        // Under Wine the screen copy shows what lies off the screen black:
-        // no board is found there.
-        if (const std::optional<TPoint> off =
-                FirstPointIn(boardArea, clientInCapture, game.windowRect,
-                             [&](TPoint at) { return !desktop_.OnScreen(at); })) {
-            return RunEnd{ended::OffScreen{std::nullopt, *off}};
-        }
         if (run.foundAt) {
             return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
         }

@@ -236,6 +236,69 @@ TEST_F(PlayLoopOffsetTest, BoardThatMayLiePastTheScreensEdgeStopsAsOffTheScreen)
     EXPECT_LT(off.point.y, 450) << "a point below the game window";
 }
 
+// A board cut by the screen's edge reads as a board away from where it lies:
+// the player is told to bring the game onto the screen, and nothing is
+// clicked.
+TEST_F(PlayLoopOffsetTest, BoardCutByTheScreensEdgeStopsAsOffTheScreen) {
+    ShowShiftedGame(Lower20);
+    platform.captureCopiesTheScreen = true;
+    platform.monitors = {{0, 0, 1920, 396}};
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, {}));
+    EXPECT_EQ(platform.messages, Lines{Message(OffScreenText)});
+    ASSERT_EQ(EndKinds(), Ends{RunEndKind::OffScreen});
+    EXPECT_EQ(std::get<ended::OffScreen>(ends[0].details).cell, std::nullopt);
+}
+
+// The game closed or moved just after the capture: what lies at its points
+// then (the desktop) is no window over it. Closed, the run ends as at a
+// missing game; moved, the next turn captures it where it is.
+struct ChangedCase {
+    const char* name;
+    TPoint shift;
+    Kinds board;
+    std::function<void(ScriptedPlatform&)> change;
+    std::vector<Click> clicks;
+    Lines messages;
+    Ends ends;
+};
+
+const ChangedCase ChangedCases[] = {
+    {"ClosedAtTheFirstLook",
+     Lower20,
+     Block46,
+     [](ScriptedPlatform& p) { p.game.reset(); },
+     {},
+     Lines{Message(GameMissingText)},
+     Ends{RunEndKind::GameMissing}},
+    {"ClosedWithTheGameOverAtTheUsualPlace",
+     {},
+     EmptyLastCell,
+     [](ScriptedPlatform& p) { p.game.reset(); },
+     {},
+     Lines{Message(GameMissingText)},
+     Ends{RunEndKind::GameMissing}},
+    {"MovedAtTheFirstLook", Lower20, Block46, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     MoveAt({{{614, 538}, {642, 538}, {614, 566}, {642, 566}}}), Lines{Message(GameMissingText)},
+     Ends{RunEndKind::GameMissing}},
+};
+
+class PlayLoopChangedTest : public PlayLoopOffsetTest, public ::testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(PlayLoopChangedTest, GameChangedAfterTheCaptureIsNoCover) {
+    const ChangedCase& c = GetParam();
+    ShowShiftedGame(c.shift);
+    platform.game->board = c.board;
+    platform.At(Moment::Repaint, 1, [this, &c] { c.change(platform); });
+    platform.At(Moment::Click, 4, [this] { platform.game.reset(); });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, c.clicks));
+    EXPECT_EQ(platform.messages, c.messages);
+    EXPECT_EQ(EndKinds(), c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLooks, PlayLoopChangedTest, ::testing::ValuesIn(ChangedCases), CaseName);
+
 // The usual place reads the board when the second look comes: it is read
 // there, as always.
 TEST_F(PlayLoopOffsetTest, BoardAtTheUsualPlaceBySecondLookIsPlayedThere) {
