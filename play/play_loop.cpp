@@ -377,8 +377,9 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& 
 }
 
 // What the game did since the turn captured it, when a window seems to lie
-// over its points: gone or minimised, the run ends as at the next look; moved
-// or resized, the turn is over and the next one captures it where it is. The
+// over its points: gone or minimised, the run ends as at the next look;
+// hidden, moved or resized, the turn is over and the next one looks it up
+// and captures it where it is. The
 // points asked about are those of the game's place at the capture: a window
 // found there after the game has left it (the desktop, say) is no cover.
 // nullopt: the game is where the turn measured it.
@@ -390,7 +391,9 @@ std::optional<PlayLoop::Reading> PlayLoop::GameChangedSinceCapture(const GameInV
     if (desktop_.IsMinimized(game.window)) {
         return RunEnd{ended::Minimized{}};
     }
-    if (*now != game.windowRect) {
+    // A window that closes is hidden before it goes; the next turn's lookup
+    // tells.
+    if (*now != game.windowRect || desktop_.FindWindowByTitle(GameWindowTitle) != game.window) {
         return TurnOver{};
     }
     return std::nullopt;
