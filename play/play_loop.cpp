@@ -34,10 +34,6 @@ std::optional<Cell> FirstCell(const Holds& holds) {
     return std::nullopt;
 }
 
-bool Contains(const TRect& rect, TPoint point) {
-    return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
-}
-
 // The screen point, row by row every half cell, of the first point of area
 // that lies in client (both counted from windowRect's top-left corner) for
 // which holds(point) is true. Started half a cell before a sample point, the
@@ -331,43 +327,43 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& 
         return TurnOver{};
     }
     ReadBoard(*colors, board_);
-    if (firstLook) {
-        const std::optional<Cell> empty = FirstEmptyCell();
-        if (!empty) {
-            PlaceBoard(TPoint{});
-        } else if (!EmptyCellCovered(game, TPoint{})) {
-            const Step<std::optional<TPoint>> look =
-                LookForBoard(game, run, *empty, ColorAt(*colors, empty->column, empty->row));
-            const auto* offset = std::get_if<std::optional<TPoint>>(&look);
-            if (offset == nullptr || !*offset) {
-                observer_->BoardRead(*colors, board_);
-                if (offset == nullptr) {
-                    return std::get<RunEnd>(look);
-                }
-                return TurnOver{};
+    std::optional<Cell> empty = FirstEmptyCell();
+    // Where another window lies over the game, the screen copy shows it
+    // (or black) instead of the tiles: say so rather than end silently.
+    std::optional<RunEnd> covered = empty ? EmptyCellCovered(game, BoardOffset()) : std::nullopt;
+    if (firstLook && !empty) {
+        PlaceBoard(TPoint{});
+    } else if (firstLook && !covered) {
+        const Step<std::optional<TPoint>> look =
+            LookForBoard(game, run, *empty, ColorAt(*colors, empty->column, empty->row));
+        const auto* offset = std::get_if<std::optional<TPoint>>(&look);
+        if (offset == nullptr || !*offset) {
+            observer_->BoardRead(*colors, board_);
+            if (offset == nullptr) {
+                return std::get<RunEnd>(look);
             }
-            PlaceBoard(**offset);
-            colors = desktop_.SampleCapture(BoardOffset());
-            if (!colors) {
-                return TurnOver{};
-            }
-            ReadBoard(*colors, board_);
-            // Checked at the usual place before the capture; the board
-            // found may reach past the screen's edge.
-            if (std::optional<RunEnd> end = SamplePointOffScreen(game.windowRect, BoardOffset())) {
-                observer_->BoardRead(*colors, board_);
-                return *end;
-            }
+            return TurnOver{};
         }
+        PlaceBoard(**offset);
+        colors = desktop_.SampleCapture(BoardOffset());
+        if (!colors) {
+            return TurnOver{};
+        }
+        ReadBoard(*colors, board_);
+        // Checked at the usual place before the capture; the board found
+        // may reach past the screen's edge.
+        if (std::optional<RunEnd> end = SamplePointOffScreen(game.windowRect, BoardOffset())) {
+            observer_->BoardRead(*colors, board_);
+            return *end;
+        }
+        empty = FirstEmptyCell();
+        covered = empty ? EmptyCellCovered(game, BoardOffset()) : std::nullopt;
     }
     observer_->BoardRead(*colors, board_);
-    const std::optional<Cell> empty = FirstEmptyCell();
     if (!empty) {
         return board_;
     }
-    // Where another window lies over the game, the screen copy shows it
-    // (or black) instead of the tiles: say so rather than end silently.
-    if (std::optional<RunEnd> covered = EmptyCellCovered(game, BoardOffset())) {
+    if (covered) {
         if (std::optional<Reading> changed = GameChangedSinceCapture(game)) {
             return *changed;
         }
@@ -434,14 +430,11 @@ PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& g
     // was found, round the one found else. A window over part of a tile
     // moves the places that read as the board, and so their middle, without
     // lying over a sample point.
-    const TPoint first = SamplePoint(1, 1,
-                                     found.outcome == BoardSearchOutcome::Found
-                                         ? found.offset
-                                         : TPoint{-BoardSearchReach, -BoardSearchReach});
-    const TPoint last =
-        SamplePoint(BoardSize, BoardSize,
-                    found.outcome == BoardSearchOutcome::Found ? found.offset
-                                                               : TPoint{BoardSearchReach, BoardSearchReach});
+    const bool wasFound = found.outcome == BoardSearchOutcome::Found;
+    const TPoint first =
+        SamplePoint(1, 1, wasFound ? found.offset : TPoint{-BoardSearchReach, -BoardSearchReach});
+    const TPoint last = SamplePoint(BoardSize, BoardSize,
+                                    wasFound ? found.offset : TPoint{BoardSearchReach, BoardSearchReach});
     const TRect boardArea{first.x - CellPitch / 2, first.y - CellPitch / 2, last.x + CellPitch / 2 + 1,
                           last.y + CellPitch / 2 + 1};
     // Under Wine the screen copy shows what lies off the screen black: no
@@ -468,7 +461,7 @@ PlayLoop::Step<std::optional<TPoint>> PlayLoop::LookForBoard(const GameInView& g
         mainWindow_.MarkPicture(marks_);
         return RunEnd{*covered};
     }
-    if (found.outcome != BoardSearchOutcome::Found) {
+    if (!wasFound) {
         if (run.foundAt) {
             return noBoard(ended::NearSearch::Elsewhere, *run.foundAt);
         }

@@ -107,7 +107,6 @@ public:
     }
     std::string operator()(const ended::NoBoardNear& end) const {
         std::string text = (*this)(ended::BoardNotFull{end.cell, end.color});
-        const std::string found = OffsetText(end.foundAt);
         switch (end.search) {
             case ended::NearSearch::NoneHolds:
                 break;
@@ -115,7 +114,8 @@ public:
                 text += "; the places that read as a board lie apart";
                 break;
             case ended::NearSearch::Elsewhere:
-                text += "; the board at offset " + found + " was not there on the next capture";
+                text +=
+                    "; the board at offset " + OffsetText(end.foundAt) + " was not there on the next capture";
                 break;
         }
         return text;

@@ -48,10 +48,6 @@ private:
     TileKindCache cache_;
 };
 
-bool Contains(const TRect& rect, TPoint point) {
-    return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
-}
-
 // The cheap tests first: the client area, then each point a tile, then the
 // points beyond the edges, and only then the eight points around each.
 bool HoldsBoard(CaptureKinds& kinds, const TRect& clientArea, TPoint offset) {

@@ -23,4 +23,10 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Whether point lies in rect, its right and bottom edges outside, as Win32's
+// PtInRect.
+constexpr bool Contains(const TRect& rect, TPoint point) {
+    return point.x >= rect.Left && point.x < rect.Right && point.y >= rect.Top && point.y < rect.Bottom;
+}
+
 }  // namespace cornerbot
