@@ -202,8 +202,6 @@ if ! "${run[@]}" build/windows/tools/press_go/press_go.exe 60 >>"$wine_log" 2>&1
     exit 1
 fi
 say "Pressed Go: cornerbot plays $moves moves, about 2.6 s each"
-sleep 0.5
-snap
 
 # Follows the game's log: a line and a screenshot for every move, until the
 # game is over, cornerbot shows a message box, or nothing happens for 30 s.
