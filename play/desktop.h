@@ -19,6 +19,35 @@ namespace cornerbot {
 // A top-level window of the desktop; 0 is no window.
 using WindowHandle = std::uintptr_t;
 
+// How the system scales coordinates and drawing for a monitor's dpi.
+enum class TDpiAwareness {
+    Unknown,  // the system does not say (before Windows 10 1607)
+    Unaware,  // scaled by the system: 96 dpi whatever the monitor's
+    SystemAware,
+    PerMonitorAware,
+};
+
+// What the system says of the scaling of cornerbot's thread and of the game's
+// window, and the dpi of the monitor the game lies on (0: unknown).
+struct TScaling {
+    TDpiAwareness cornerbot = TDpiAwareness::Unknown;
+    TDpiAwareness game = TDpiAwareness::Unknown;
+    int monitorDpi = 0;
+    friend bool operator==(const TScaling&, const TScaling&) = default;
+};
+
+// The integrity levels (the mandatory label's RID: 0x2000 medium, 0x3000
+// high) of cornerbot's process and the game's; nullopt where the system does
+// not say. The system drops input sent to a window of a higher level.
+struct TRights {
+    std::optional<std::uint32_t> cornerbot;
+    std::optional<std::uint32_t> game;
+    // The game's process could not be opened to read its level, as when it
+    // runs with higher rights than cornerbot.
+    bool gameClosed = false;
+    friend bool operator==(const TRights&, const TRights&) = default;
+};
+
 // How a window answered a message that asks for nothing.
 enum class TAnswer {
     Answered,
@@ -73,15 +102,22 @@ public:
     // Whether the screen point lies on a monitor.
     virtual bool OnScreen(TPoint point) = 0;
 
-    // The system mouse. A move or a press that the system refuses (input
+    // How the system scales the game's window and cornerbot's coordinates.
+    virtual TScaling ScalingOf(WindowHandle window) = 0;
+    // The rights of the game's process and cornerbot's.
+    virtual TRights RightsOf(WindowHandle window) = 0;
+
+    // The system mouse. A move or a click that the system refuses (input
     // blocked, a locked desktop) is a failure of the platform and throws:
-    // the click must not land anywhere else.
+    // the click must not land anywhere else. A move the system accepts may
+    // still leave the cursor elsewhere (a program has confined it).
     virtual void MoveCursor(int x, int y) = 0;
     // Where the cursor is now; nullopt when the system cannot tell (a
     // locked desktop, say).
     virtual std::optional<TPoint> CursorPosition() = 0;
-    virtual void PressLeftButton() = 0;
-    virtual void ReleaseLeftButton() = 0;
+    // Presses and releases the button the game receives as its left one,
+    // as one input: nothing else comes between.
+    virtual void ClickLeftButton() = 0;
 
     // Blocks the thread, dispatching nothing.
     virtual void Pause(std::uint32_t milliseconds) = 0;

@@ -84,10 +84,32 @@ TPoint CellToScreen(int column, int row, const TRect& windowRect, TPoint boardOf
     return {windowRect.Left + inWindow.x, windowRect.Top + inWindow.y};
 }
 
-void ClickAt(Desktop& desktop, int x, int y) {
-    desktop.MoveCursor(x, y);
-    desktop.PressLeftButton();
-    desktop.ReleaseLeftButton();
+// SetCursorPos succeeds and leaves the cursor at the edge of a rectangle a
+// program has confined it to: the press would land there, off the game.
+std::optional<ended::CursorHeldAway> ClickAt(Desktop& desktop, TPoint point) {
+    desktop.MoveCursor(point.x, point.y);
+    const std::optional<TPoint> cursor = desktop.CursorPosition();
+    if (!CursorStillAt(cursor, point)) {
+        return ended::CursorHeldAway{point, cursor};
+    }
+    desktop.ClickLeftButton();
+    return std::nullopt;
+}
+
+bool CursorStillAt(std::optional<TPoint> cursor, TPoint leftAt) {
+    return cursor && std::abs(cursor->x - leftAt.x) <= CursorSlack &&
+           std::abs(cursor->y - leftAt.y) <= CursorSlack;
+}
+
+bool ScaledOtherwise(const TScaling& scaling) {
+    constexpr int UnscaledDpi = 96;
+    return scaling.monitorDpi != 0 && scaling.monitorDpi != UnscaledDpi &&
+           scaling.cornerbot != TDpiAwareness::Unknown && scaling.game != TDpiAwareness::Unknown &&
+           scaling.cornerbot != scaling.game;
+}
+
+bool HigherRights(const TRights& rights) {
+    return rights.gameClosed || (rights.cornerbot && rights.game && *rights.game > *rights.cornerbot);
 }
 
 std::string LogLineOf(const TRect& foundRect) {
@@ -199,6 +221,12 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
     }
     const auto& game = std::get<GameInView>(look);
     progress.game = game.window;
+    if (!run.gameChecked) {
+        run.gameChecked = true;
+        if (std::optional<RunEnd> end = GameRefusesCornerbot(game)) {
+            return end;
+        }
+    }
     if (std::optional<RunEnd> end = AtMessagePoint()) {
         return end;
     }
@@ -298,6 +326,20 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     marks_ = {};
     mainWindow_.RepaintPicture();
     return GameInView{seen.window, rect};
+}
+
+// What no click of this run could get past, asked at its first turn: a game
+// of higher rights drops every click (the player would read "the board did
+// not change"), and one scaled otherwise takes them cells away from where
+// the board was read.
+std::optional<RunEnd> PlayLoop::GameRefusesCornerbot(const GameInView& game) {
+    if (const TRights rights = desktop_.RightsOf(game.window); HigherRights(rights)) {
+        return RunEnd{ended::HigherRights{rights}};
+    }
+    if (const TScaling scaling = desktop_.ScalingOf(game.window); ScaledOtherwise(scaling)) {
+        return RunEnd{ended::ScaledOtherwise{scaling}};
+    }
+    return std::nullopt;
 }
 
 // A message point: the waiting window messages are dispatched, and a press
@@ -580,7 +622,10 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
             return refused;
         }
         moveBegun = true;
-        ClickAt(desktop_, point.x, point.y);
+        if (std::optional<ended::CursorHeldAway> heldAway = ClickAt(desktop_, point)) {
+            observer_->ClickChecked({point, 0, false});
+            return RunEnd{*heldAway};
+        }
         observer_->ClickChecked({point, game.window, true});
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
@@ -598,8 +643,7 @@ std::optional<RunEnd> PlayLoop::MouseTakenBack(std::optional<TPoint> nextClick) 
         return std::nullopt;
     }
     const std::optional<TPoint> cursor = desktop_.CursorPosition();
-    if (cursor && std::abs(cursor->x - leftAt->x) <= CursorSlack &&
-        std::abs(cursor->y - leftAt->y) <= CursorSlack) {
+    if (CursorStillAt(cursor, *leftAt)) {
         return std::nullopt;
     }
     return RunEnd{ended::MouseMoved{nextClick, cursor, *leftAt}};

@@ -36,6 +36,9 @@ enum class RunEndKind {
     BoardUnchanged,
     OffScreen,
     NoBoardNear,
+    CursorHeldAway,
+    ScaledOtherwise,
+    HigherRights,
 };
 
 struct Cell {
@@ -210,6 +213,39 @@ struct NoBoardNear {
     friend bool operator==(const NoBoardNear&, const NoBoardNear&) = default;
 };
 
+// The cursor, moved to a click point, is not there: a program holds it
+// elsewhere (a confining rectangle), and a press would land where it is.
+// Play stops with no press made.
+struct CursorHeldAway {
+    static constexpr RunEndFacts Facts{RunEndKind::CursorHeldAway, "cursor held away",
+                                       "鼠标无法移到点击处，已停止", true};
+    // The click that was not made, and where the cursor is (none when it
+    // cannot be read).
+    TPoint click;
+    std::optional<TPoint> cursor;
+    friend bool operator==(const CursorHeldAway&, const CursorHeldAway&) = default;
+};
+
+// On a scaled monitor the system scales the game's window otherwise than
+// cornerbot's coordinates (a compatibility setting of one of them): the
+// clicks would land cells away from where the board was read. Play stops at
+// the run's first turn.
+struct ScaledOtherwise {
+    static constexpr RunEndFacts Facts{RunEndKind::ScaledOtherwise, "game scaled otherwise",
+                                       "Flash窗口的缩放与cornerbot不同，已停止", true};
+    TScaling scaling;
+    friend bool operator==(const ScaledOtherwise&, const ScaledOtherwise&) = default;
+};
+
+// The game runs with higher rights than cornerbot (as administrator, say):
+// the system would drop every click. Play stops at the run's first turn.
+struct HigherRights {
+    static constexpr RunEndFacts Facts{RunEndKind::HigherRights, "game has higher rights",
+                                       "Flash的权限比cornerbot高，请用同样的方式启动两者，已停止", true};
+    TRights rights;
+    friend bool operator==(const HigherRights&, const HigherRights&) = default;
+};
+
 }  // namespace ended
 
 // One alternative per kind, in the order of RunEndKind.
@@ -227,7 +263,10 @@ using RunEndDetails = std::variant<ended::GameMissing,
                                    ended::PlatformError,
                                    ended::BoardUnchanged,
                                    ended::OffScreen,
-                                   ended::NoBoardNear>;
+                                   ended::NoBoardNear,
+                                   ended::CursorHeldAway,
+                                   ended::ScaledOtherwise,
+                                   ended::HigherRights>;
 
 // The facts of every kind, indexed by RunEndKind.
 inline constexpr auto RunEndTable = []<std::size_t... I>(std::index_sequence<I...>) {

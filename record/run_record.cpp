@@ -59,6 +59,38 @@ std::string CellText(Cell cell) {
     return ": cell " + std::to_string(cell.column) + ' ' + std::to_string(cell.row);
 }
 
+const char* AwarenessText(TDpiAwareness awareness) {
+    switch (awareness) {
+        case TDpiAwareness::Unaware:
+            return "DPI-unaware";
+        case TDpiAwareness::SystemAware:
+            return "system DPI aware";
+        case TDpiAwareness::PerMonitorAware:
+            return "per-monitor DPI aware";
+        case TDpiAwareness::Unknown:
+            break;
+    }
+    return "of unknown DPI awareness";
+}
+
+// An integrity level by the name Windows gives it, and its number.
+std::string IntegrityText(std::optional<std::uint32_t> level) {
+    if (!level) {
+        return "an unknown integrity level";
+    }
+    const char* name = *level >= 0x4000U   ? "system"
+                       : *level >= 0x3000U ? "high"
+                       : *level >= 0x2000U ? "medium"
+                       : *level >= 0x1000U ? "low"
+                                           : "untrusted";
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        hex += Digits[(*level >> static_cast<unsigned>(shift)) & 0xFU];
+    }
+    return std::string("integrity level ") + name + " (0x" + hex + ")";
+}
+
 std::string NotMadeText(TPoint click) {
     return ": the click at " + PointText(click) + " was not made";
 }
@@ -93,6 +125,23 @@ public:
         text += ": the cursor is ";
         text += end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell");
         return text + ", cornerbot left it at " + PointText(end.cursorLeftAt);
+    }
+    std::string operator()(const ended::CursorHeldAway& end) const {
+        return NotMadeText(end.click) + ": the cursor moved there is " +
+               (end.cursor ? "at " + PointText(*end.cursor) : std::string("where the system cannot tell"));
+    }
+    std::string operator()(const ended::ScaledOtherwise& end) const {
+        return ": the game's window is " + std::string(AwarenessText(end.scaling.game)) + ", cornerbot " +
+               AwarenessText(end.scaling.cornerbot) + ", on a monitor at " +
+               std::to_string(end.scaling.monitorDpi) + " dpi (" +
+               std::to_string(end.scaling.monitorDpi * 100 / 96) + " %)";
+    }
+    std::string operator()(const ended::HigherRights& end) const {
+        const std::string own = "cornerbot runs at " + IntegrityText(end.rights.cornerbot);
+        if (end.rights.gameClosed) {
+            return ": the game's process cannot be opened to read its rights, " + own;
+        }
+        return ": the game runs at " + IntegrityText(end.rights.game) + ", " + own;
     }
     std::string operator()(const ended::GameMoved& end) const {
         return NotMadeText(end.click) + ": the game window is at " + LogLineOf(end.windowNow) +

@@ -43,6 +43,10 @@ inline constexpr std::string_view MouseMovedText = "鼠标被移动，已停止"
 inline constexpr std::string_view NoAnswerText = "Flash没有响应，已停止";
 inline constexpr std::string_view UnchangedText = "棋盘没有变化，已停止";
 inline constexpr std::string_view OffScreenText = "Flash窗口不在屏幕内，已停止";
+inline constexpr std::string_view CursorHeldAwayText = "鼠标无法移到点击处，已停止";
+inline constexpr std::string_view ScaledOtherwiseText = "Flash窗口的缩放与cornerbot不同，已停止";
+inline constexpr std::string_view HigherRightsText =
+    "Flash的权限比cornerbot高，请用同样的方式启动两者，已停止";
 
 // The record: its first line, the part of the capture kept beside it, and
 // the size of its head and of each of its tail's two parts.

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(RefusedInput,
                          PlayLoopRefusedInputTest,
                          ::testing::Values(RefusedInputCase{"MoveToFirstCorner", Moment::CursorMove, 1, 0},
                                            RefusedInputCase{"PressAtSecondCorner", Moment::Press, 2, 1},
-                                           RefusedInputCase{"ReleaseAtLastCorner", Moment::Release, 4, 3}),
+                                           RefusedInputCase{"PressAtLastCorner", Moment::Press, 4, 3}),
                          CaseName);
 
 struct SmallWindowCase {

@@ -42,14 +42,17 @@ using Ends = std::vector<RunEndKind>;
 
 inline constexpr TPoint CursorAtStart{960, 540};
 
+using expected::CursorHeldAwayText;
 using expected::GameCoveredText;
 using expected::GameMissingText;
 using expected::GameMovedText;
+using expected::HigherRightsText;
 using expected::MouseMovedText;
 using expected::NoAnswerText;
 using expected::NoMoveText;
 using expected::NotCapturedText;
 using expected::OffScreenText;
+using expected::ScaledOtherwiseText;
 using expected::UnchangedText;
 
 // The message the user sees at a run's end of this kind; empty for a quiet
@@ -73,6 +76,12 @@ inline std::string_view ShownText(RunEndKind kind) {
             return UnchangedText;
         case RunEndKind::OffScreen:
             return OffScreenText;
+        case RunEndKind::CursorHeldAway:
+            return CursorHeldAwayText;
+        case RunEndKind::ScaledOtherwise:
+            return ScaledOtherwiseText;
+        case RunEndKind::HigherRights:
+            return HigherRightsText;
         case RunEndKind::NoMove:
         case RunEndKind::Minimized:
         case RunEndKind::BoardNotFull:

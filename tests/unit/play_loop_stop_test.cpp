@@ -64,6 +64,21 @@ const StopCase StopCases[] = {
          p.covers.push_back({240, 260, 250, 275});
      },
      RunEndKind::Covered, 1, 1, RunEnd{ended::Covered{{243, 269}, CoverHandle, std::nullopt}}},
+    // A program confines the cursor (ClipCursor): the move leaves it at the
+    // rectangle's edge, and no press is made there.
+    {"CursorHeldAwayAtFirstCorner", Moment::LogLine, 1,
+     [](ScriptedPlatform& p) {
+         p.cursorClip = {0, 0, 200, 1080};
+     },
+     RunEndKind::CursorHeldAway, 0, 1, RunEnd{ended::CursorHeldAway{{215, 269}, TPoint{199, 269}}}},
+    {"CursorHeldAwayAtMiddleCorner", Moment::Pause, 1,
+     [](ScriptedPlatform& p) {
+         p.cursorClip = {0, 0, 234, 1080};
+     },
+     RunEndKind::CursorHeldAway, 1, 1, RunEnd{ended::CursorHeldAway{{243, 269}, TPoint{233, 269}}}},
+    {"CursorUnreadableAfterItsMove", Moment::CursorMove, 3,
+     [](ScriptedPlatform& p) { p.cursorUnreadable = true; }, RunEndKind::CursorHeldAway, 2, 1,
+     RunEnd{ended::CursorHeldAway{{215, 297}, std::nullopt}}},
     // A pop-up over the last corner only: the first three clicks land.
     {"CoveredAtLastCorner", Moment::Pause, 1,
      [](ScriptedPlatform& p) {
@@ -179,6 +194,125 @@ TEST_F(PlayLoopTest, StopAfterCloseRequestShowsNothing) {
     EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMoved});
 }
 
+// What the system says at a run's first turn of the game's scaling and its
+// rights, and whether play goes on: the game ends after two moves.
+struct FirstTurnCase {
+    const char* name;
+    std::function<void(ScriptedPlatform&)> world;
+    std::optional<RunEnd> stop;  // none: the run plays
+};
+
+const TScaling AtHundred{TDpiAwareness::Unaware, TDpiAwareness::Unaware, 96};
+
+const FirstTurnCase FirstTurnCases[] = {
+    {"AliveAtHundredPercent", [](ScriptedPlatform&) {}, std::nullopt},
+    // At 100 % nothing is scaled, however each is made.
+    {"AwareGameAtHundredPercent",
+     [](ScriptedPlatform& p) {
+         p.scaling = {TDpiAwareness::Unaware, TDpiAwareness::PerMonitorAware, 96};
+     },
+     std::nullopt},
+    {"AwareGameAt150Percent",
+     [](ScriptedPlatform& p) {
+         p.scaling = {TDpiAwareness::Unaware, TDpiAwareness::PerMonitorAware, 144};
+     },
+     RunEnd{ended::ScaledOtherwise{{TDpiAwareness::Unaware, TDpiAwareness::PerMonitorAware, 144}}}},
+    {"SystemAwareCornerbotAt125Percent",
+     [](ScriptedPlatform& p) {
+         p.scaling = {TDpiAwareness::SystemAware, TDpiAwareness::Unaware, 120};
+     },
+     RunEnd{ended::ScaledOtherwise{{TDpiAwareness::SystemAware, TDpiAwareness::Unaware, 120}}}},
+    {"BothUnawareAt150Percent",
+     [](ScriptedPlatform& p) {
+         p.scaling = {TDpiAwareness::Unaware, TDpiAwareness::Unaware, 144};
+     },
+     std::nullopt},
+    // A system that does not say (Windows before 10) stops nothing.
+    {"AwarenessUnknownAt150Percent",
+     [](ScriptedPlatform& p) {
+         p.scaling = {TDpiAwareness::Unknown, TDpiAwareness::Unaware, 144};
+     },
+     std::nullopt},
+    {"MonitorUnknown",
+     [](ScriptedPlatform& p) {
+         p.scaling = {TDpiAwareness::Unaware, TDpiAwareness::SystemAware, 0};
+     },
+     std::nullopt},
+    {"GameOfHighIntegrity",
+     [](ScriptedPlatform& p) {
+         p.rights = {0x2000, 0x3000, false};
+     },
+     RunEnd{ended::HigherRights{{0x2000, 0x3000, false}}}},
+    {"GameThatCannotBeOpened",
+     [](ScriptedPlatform& p) {
+         p.rights = {0x2000, std::nullopt, true};
+     },
+     RunEnd{ended::HigherRights{{0x2000, std::nullopt, true}}}},
+    {"GameOfLowerIntegrity",
+     [](ScriptedPlatform& p) {
+         p.rights = {0x3000, 0x2000, false};
+     },
+     std::nullopt},
+    {"LevelsUnknown",
+     [](ScriptedPlatform& p) {
+         p.rights = {std::nullopt, std::nullopt, false};
+     },
+     std::nullopt},
+    // Both at once: the rights are told first, since no click gets through.
+    {"HigherAndScaledOtherwise",
+     [](ScriptedPlatform& p) {
+         p.rights = {0x2000, 0x3000, false};
+         p.scaling = {TDpiAwareness::Unaware, TDpiAwareness::PerMonitorAware, 144};
+     },
+     RunEnd{ended::HigherRights{{0x2000, 0x3000, false}}}},
+};
+
+class PlayLoopFirstTurnTest : public PlayLoopTest, public ::testing::WithParamInterface<FirstTurnCase> {};
+
+// A stop at the first turn makes no click and logs no move.
+TEST_P(PlayLoopFirstTurnTest, StopsAtTheFirstTurnOrPlays) {
+    ShowGame(Home, Block46);
+    GetParam().world(platform);
+    platform.At(Moment::MessagePoint, 4, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    if (const std::optional<RunEnd>& stop = GetParam().stop) {
+        EXPECT_EQ(platform.messages, Lines{Message(ShownText(stop->Kind()))});
+        EXPECT_TRUE(SameClicks(platform.clicks, {}));
+        EXPECT_EQ(platform.logLines, Lines{});
+        ASSERT_EQ(ends.size(), 1U);
+        EXPECT_EQ(ends[0], *stop);
+    } else {
+        EXPECT_EQ(platform.messages, Lines{});
+        EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+        EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTurn, PlayLoopFirstTurnTest, ::testing::ValuesIn(FirstTurnCases), CaseName);
+
+// Asked at each run's first turn only: rights that change in the middle of
+// a run are the clicks' to meet; a run nested later asks again.
+TEST_F(PlayLoopTest, RightsAreAskedAtEachRunsFirstTurn) {
+    ShowGame(Home, Block46);
+    platform.At(Moment::MessagePoint, 1, [this] { platform.rights.game = 0x3000; });
+    platform.At(Moment::MessagePoint, 4, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
+
+    platform.game->board = Block46;
+    platform.rights.game = 0x2000;
+    platform.At(Moment::MessagePoint, 6, [this] {
+        platform.rights.game = 0x3000;
+        Go();
+    });
+    Go();
+    EXPECT_EQ(platform.messages, Lines{Message(HigherRightsText)});
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(8)));
+    EXPECT_EQ(EndKinds(),
+              (Ends{RunEndKind::BoardNotFull, RunEndKind::HigherRights, RunEndKind::StoppedByOtherRun}));
+}
+
 struct CursorCase {
     const char* name;
     Moment moment;
@@ -248,16 +382,16 @@ TEST_F(PlayLoopTest, NewRunDoesNotCompareCursorWithEarlierRun) {
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardNotFull, RunEndKind::GameMissing}));
 }
 
-// The system may put the cursor elsewhere than asked (a program has confined
-// it, a point beyond the screen's edge): cornerbot compares with where the
-// cursor really was after it moved it.
-TEST_F(PlayLoopTest, CursorPlacedElsewhereBySystemIsNoFalseAlarm) {
+// The system may put the cursor a little elsewhere than asked (a program
+// has confined it): within 8 pixels the click is made where the cursor is,
+// and the mouse check compares with that point, not the one asked for.
+TEST_F(PlayLoopTest, CursorHeldWithinItsSlackClicksWhereItIs) {
     ShowGame(Home, Block46);
-    platform.cursorClip = {0, 0, 230, 280};
+    platform.cursorClip = {0, 0, 237, 291};
     CloseGameAt(4);
     Go();
     EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
-    const std::vector<Click> clamped = MoveAt({{{215, 269}, {229, 269}, {215, 279}, {229, 279}}});
+    const std::vector<Click> clamped = MoveAt({{{215, 269}, {236, 269}, {215, 290}, {236, 290}}});
     EXPECT_TRUE(SameClicks(platform.clicks, Concat({clamped, clamped})));
 }
 

@@ -76,12 +76,44 @@ TEST(LogLineOfTest, FourDecimalsSeparatedBySpaces) {
     EXPECT_EQ(LogLineOf({10, 10, 10, 10}), "10 10 10 10");
 }
 
-TEST(ClickAtTest, ClicksAtThePointAndLeavesTheCursorThere) {
-    ScriptedPlatform platform;
-    ClickAt(platform, 215, 269);
-    // A pause between the move and the press would show as one after it.
-    EXPECT_TRUE(SameClicks(platform.clicks, {{{215, 269}, 0}}));
-    EXPECT_EQ(platform.cursor, (TPoint{215, 269}));
+// A program may confine the cursor (ClipCursor): the move then leaves it at
+// the rectangle's edge, and the press is made only when that lies within 8
+// pixels of the click point in both directions.
+TEST(ClickAtTest, PressesOnlyWhereTheCursorWentTo) {
+    struct Case {
+        const char* name;
+        TRect clip;
+        bool cursorReadable;
+        std::vector<Click> clicks;
+        std::optional<ended::CursorHeldAway> heldAway;
+    };
+    const Case cases[] = {
+        {"free", Screen, true, {{{215, 269}, 0}}, std::nullopt},
+        {"held 8 px left", {0, 0, 208, 1080}, true, {{{207, 269}, 0}}, std::nullopt},
+        {"held 8 px up", {0, 0, 1920, 262}, true, {{{215, 261}, 0}}, std::nullopt},
+        {"held 9 px left", {0, 0, 207, 1080}, true, {}, ended::CursorHeldAway{{215, 269}, TPoint{206, 269}}},
+        {"held 9 px down",
+         {0, 279, 1920, 1080},
+         true,
+         {},
+         ended::CursorHeldAway{{215, 269}, TPoint{215, 279}}},
+        {"held far on both",
+         {600, 600, 700, 700},
+         true,
+         {},
+         ended::CursorHeldAway{{215, 269}, TPoint{600, 600}}},
+        {"unreadable", Screen, false, {}, ended::CursorHeldAway{{215, 269}, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        platform.cursorClip = c.clip;
+        if (!c.cursorReadable) {
+            platform.cursorUnreadable = true;
+        }
+        EXPECT_EQ(ClickAt(platform, {215, 269}), c.heldAway) << c.name;
+        // A pause between the move and the press would show as one after it.
+        EXPECT_TRUE(SameClicks(platform.clicks, c.clicks)) << c.name;
+    }
 }
 
 // Each kind's name as the record says it, its message and whether it stops
@@ -109,6 +141,9 @@ TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
         {RunEndKind::BoardUnchanged, "board unchanged", true, UnchangedText},
         {RunEndKind::OffScreen, "off the screen", true, OffScreenText},
         {RunEndKind::NoBoardNear, "no board near the usual place", false, ""},
+        {RunEndKind::CursorHeldAway, "cursor held away", true, CursorHeldAwayText},
+        {RunEndKind::ScaledOtherwise, "game scaled otherwise", true, ScaledOtherwiseText},
+        {RunEndKind::HigherRights, "game has higher rights", true, HigherRightsText},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameOf(c.kind), c.name) << c.name;

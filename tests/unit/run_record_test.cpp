@@ -211,7 +211,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "run 1 ended: platform error: cannot press  the button"},
         EndCase{"GameClosedBeforeAClick",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game.reset(); }); },
-                "run 1 ended: game closed before a click: the click at 243, 269 was not made"}),
+                "run 1 ended: game closed before a click: the click at 243, 269 was not made"},
+        EndCase{
+            "CursorHeldAway",
+            [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] {
+                                          p.cursorClip = {0, 0, 234, 1080};
+                                      }); },
+            "run 1 ended: cursor held away: the click at 243, 269 was not made: the cursor moved there is at "
+            "233, 269"},
+        EndCase{
+            "CursorUnreadableAfterItsMove", [](ScriptedPlatform& p) { p.cursorUnreadable = true; },
+            "run 1 ended: cursor held away: the click at 215, 269 was not made: the cursor moved there is "
+            "where the system cannot tell"},
+        EndCase{"ScaledOtherwise",
+                [](ScriptedPlatform& p) {
+                    p.scaling = {TDpiAwareness::Unaware, TDpiAwareness::PerMonitorAware, 144};
+                },
+                "run 1 ended: game scaled otherwise: the game's window is per-monitor DPI aware, cornerbot "
+                "DPI-unaware, on a monitor at 144 dpi (150 %)"},
+        EndCase{"ScaledOtherwiseAt125",
+                [](ScriptedPlatform& p) {
+                    p.scaling = {TDpiAwareness::SystemAware, TDpiAwareness::Unaware, 120};
+                },
+                "run 1 ended: game scaled otherwise: the game's window is DPI-unaware, cornerbot system DPI "
+                "aware, on a monitor at 120 dpi (125 %)"},
+        EndCase{"HigherRights",
+                [](ScriptedPlatform& p) {
+                    p.rights = {0x2000, 0x3000, false};
+                },
+                "run 1 ended: game has higher rights: the game runs at integrity level high (0x3000), "
+                "cornerbot runs at integrity level medium (0x2000)"},
+        EndCase{"SystemRights",
+                [](ScriptedPlatform& p) {
+                    p.rights = {0x1000, 0x4000, false};
+                },
+                "run 1 ended: game has higher rights: the game runs at integrity level system (0x4000), "
+                "cornerbot runs at integrity level low (0x1000)"},
+        EndCase{
+            "GameClosedToCornerbot",
+            [](ScriptedPlatform& p) {
+                p.rights = {0x2000, std::nullopt, true};
+            },
+            "run 1 ended: game has higher rights: the game's process cannot be opened to read its rights, "
+            "cornerbot runs at integrity level medium (0x2000)"}),
     CaseName);
 
 // A click that is not made: the window there, when it was asked for.

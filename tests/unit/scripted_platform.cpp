@@ -146,24 +146,30 @@ void ScriptedPlatform::MoveCursor(int x, int y) {
 
 std::optional<TPoint> ScriptedPlatform::CursorPosition() {
     Count();
+    if (cursorUnreadable) {
+        return std::nullopt;
+    }
     return cursor;
 }
 
-void ScriptedPlatform::PressLeftButton() {
+void ScriptedPlatform::ClickLeftButton() {
     Count();
     Reach(Moment::Press);
-    buttonDown_ = true;
-}
-
-void ScriptedPlatform::ReleaseLeftButton() {
-    Count();
-    Reach(Moment::Release);
-    if (buttonDown_ && cursor) {
+    if (cursor) {
         clicks.push_back({*cursor});
         Land(*cursor);
         Reach(Moment::Click);
     }
-    buttonDown_ = false;
+}
+
+TScaling ScriptedPlatform::ScalingOf(WindowHandle window) {
+    Count();
+    return IsGame(window) ? scaling : TScaling{};
+}
+
+TRights ScriptedPlatform::RightsOf(WindowHandle window) {
+    Count();
+    return IsGame(window) ? rights : TRights{};
 }
 
 void ScriptedPlatform::Pause(std::uint32_t milliseconds) {

@@ -126,10 +126,10 @@ enum class Moment {
     Pause,         // during a pause (after the click it follows)
     Message,       // a message box is open (the Message moment of any text)
     // The system mouse, for the cases where the system refuses one: an
-    // action that throws makes the call fail.
+    // action that throws makes the call fail. A press is the click's one
+    // input, its press and release together.
     CursorMove,
     Press,
-    Release,
 };
 
 class ScriptedPlatform : public Desktop, public MainWindow {
@@ -157,6 +157,13 @@ public:
     // within cursorClip, as when a program has confined it.
     std::optional<TPoint> cursor = TPoint{960, 540};
     TRect cursorClip = Screen;
+    // The system cannot tell where the cursor is, wherever it moved it.
+    bool cursorUnreadable = false;
+    // How the system scales the game's window and cornerbot's coordinates,
+    // and the rights of the game's process and cornerbot's: as at 100 %,
+    // both of medium integrity, unless a test says otherwise.
+    TScaling scaling{TDpiAwareness::Unaware, TDpiAwareness::Unaware, 96};
+    TRights rights{0x2000, 0x2000, false};
     // What OnScreen counts as on a monitor.
     std::vector<TRect> monitors = {Screen};
     // A capture draws black where no monitor lies, as the screen copy under
@@ -205,8 +212,9 @@ public:
 
     void MoveCursor(int x, int y) override;
     std::optional<TPoint> CursorPosition() override;
-    void PressLeftButton() override;
-    void ReleaseLeftButton() override;
+    void ClickLeftButton() override;
+    TScaling ScalingOf(WindowHandle window) override;
+    TRights RightsOf(WindowHandle window) override;
     void Pause(std::uint32_t milliseconds) override;
 
     void SetPictureSize(int width, int height) override;
@@ -285,7 +293,6 @@ private:
     std::size_t calls_ = 0;
     std::unique_ptr<Surface> surface_;
     bool holdsCapture_ = false;
-    bool buttonDown_ = false;
     std::vector<std::pair<int, int>> landed_;  // the cells of the last clicks on the game, from 0
 };
 
