@@ -6,6 +6,7 @@
 
 #include "platform/record_file_win.h"
 #include "win32/handles_win.h"
+#include "win32/message_box_win.h"
 
 namespace cornerbot {
 
@@ -73,7 +74,7 @@ std::optional<StartOptions> ReadCommandLine(const std::wstring& title) {
         }
     }
     if (const std::wstring* message = std::get_if<std::wstring>(&parsed)) {
-        MessageBoxW(nullptr, message->c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+        ShowBoxInFront(nullptr, message->c_str(), title.c_str(), MB_OK | MB_ICONERROR);
         return std::nullopt;
     }
     return std::get<StartOptions>(std::move(parsed));

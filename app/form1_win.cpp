@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "win32/dpi_win.h"
 #include "win32/error_win.h"
+#include "win32/message_box_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
 
@@ -124,7 +126,8 @@ HWND CreateControl(DWORD exStyle,
 
 }  // namespace
 
-TForm1::TForm1(TApplication& application) : application_(application) {
+TForm1::TForm1(TApplication& application, MessageBoxCall showBox)
+    : application_(application), showBox_(showBox) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.style = CS_DBLCLKS;
@@ -264,7 +267,7 @@ void TForm1::ShowError(std::string_view text) {
 void TForm1::ShowBox(std::string_view text, UINT type) {
     const std::wstring wide = Utf8ToWide(text);
     ++openMessageBoxes_;
-    MessageBoxW(Handle(), wide.c_str(), application_.Title().c_str(), type);
+    ShowBoxInFront(Handle(), wide.c_str(), application_.Title().c_str(), type, showBox_);
     --openMessageBoxes_;
 }
 
@@ -423,8 +426,14 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
+// A compatibility setting ("override high DPI scaling") makes the process
+// DPI aware whatever its manifest says, and the system makes the thread so
+// again in each of the window's messages: each press unmakes it for its run.
 void TForm1::Button1Click() {
-    playLoop_.Play();
+    {
+        const DpiUnawareThread unaware;
+        playLoop_.Play();
+    }
     // Closing during a run waited for the outermost run to end.
     if (closeRequested_ && !playLoop_.Running()) {
         EndProgram();

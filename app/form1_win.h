@@ -12,6 +12,7 @@
 #include "platform/record_file_win.h"
 #include "play/play_loop.h"
 #include "win32/handles_win.h"
+#include "win32/message_box_win.h"
 #include "win32/window_win.h"
 
 namespace cornerbot {
@@ -21,7 +22,8 @@ public:
     // Makes the window from its stored layout, owned by the application
     // window, hidden until TApplication::ShowMainForm. Throws Win32Error
     // when the system cannot make it.
-    explicit TForm1(TApplication& application);
+    // Its boxes go through showBox, the system's unless a test's.
+    explicit TForm1(TApplication& application, MessageBoxCall showBox = &MessageBoxW);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
     ~TForm1() override;
@@ -63,6 +65,7 @@ private:
     void PlaceControls();
 
     TApplication& application_;
+    MessageBoxCall showBox_;
     CaptureSurface surface_;  // Image1's picture, into which the desktop captures
     Win32Desktop desktop_{surface_};
     PlayLoop playLoop_{desktop_, *this};

@@ -1,8 +1,8 @@
 // cornerbot.exe: makes the main window and runs the message loop until the
 // window is closed.
 //
-// The process stays DPI-unaware: the program file carries no manifest that
-// declares otherwise. The game's Flash player is DPI-unaware too, so on a
+// The process is DPI-unaware: its manifest (cornerbot.manifest) says so. The
+// game's Flash player is DPI-unaware too, so on a
 // scaled display the system virtualises the game's window rectangle, the
 // cursor position and the capture alike for both processes, and the fixed
 // 96-dpi board geometry still lands on the game's cells.
@@ -21,6 +21,7 @@
 #include "app/command_line_win.h"
 #include "app/form1_win.h"
 #include "win32/handles_win.h"
+#include "win32/message_box_win.h"
 #include "win32/text_win.h"
 
 namespace {
@@ -175,8 +176,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
         // A failed start reads "cannot create the main window: <the system's
         // own text>". Every what() of the program is UTF-8, Win32Error's
         // system text included, whatever the ANSI code page.
-        MessageBoxW(nullptr, Utf8ToWide(e.what()).c_str(), title.empty() ? nullptr : title.c_str(),
-                    MB_OK | MB_ICONERROR);
+        ShowBoxInFront(nullptr, Utf8ToWide(e.what()).c_str(), title.empty() ? nullptr : title.c_str(),
+                       MB_OK | MB_ICONERROR);
         return 1;
     }
     return 0;

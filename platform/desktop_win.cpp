@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/frame_facts_win.h"
+#include "platform/integrity_win.h"
 #include "play/capture_area.h"
 #include "win32/error_win.h"
 #include "win32/handles_win.h"
@@ -98,8 +99,8 @@ CaptureMethod DefaultCaptureMethod() {
     return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
 }
 
-Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method, InputCalls input)
-    : surface_(surface), method_(method), input_(input), screen_(VirtualScreen()) {}
+Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method, InputCalls input, ProcessCalls process)
+    : surface_(surface), method_(method), input_(input), process_(process), screen_(VirtualScreen()) {}
 
 // FindWindow would do, but for three things: it returns hidden windows, so a
 // hidden namesake in front hides the game; it ignores case, so a copy of
@@ -276,25 +277,56 @@ std::optional<TPoint> Win32Desktop::CursorPosition() {
     return TPoint{cursor.x, cursor.y};
 }
 
-void Win32Desktop::PressLeftButton() {
-    SendLeftButton(MOUSEEVENTF_LEFTDOWN, "cannot press the left mouse button");
-}
-
-void Win32Desktop::ReleaseLeftButton() {
-    SendLeftButton(MOUSEEVENTF_LEFTUP, "cannot release the left mouse button");
-}
-
 // SendInput tells how many events it put into the input stream: none when
 // input is blocked. Blocked by a window of a higher integrity level it sets
-// no last error, and Win32Error then says only what failed.
-void Win32Desktop::SendLeftButton(DWORD flags, const char* what) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
+// no last error, and Win32Error then says only what failed. The press and
+// the release go as one input, so that no other input comes between them.
+// With the buttons swapped (SM_SWAPBUTTON, which the user may change at any
+// time), Windows turns an injected left button into the game's right one:
+// the right one is sent, which the game receives as its left.
+void Win32Desktop::ClickLeftButton() {
+    const bool swapped = input_.swapsInjectedButtons && input_.getSystemMetrics(SM_SWAPBUTTON) != 0;
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = swapped ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = swapped ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SetLastError(ERROR_SUCCESS);
-    if (input_.sendInput(1, &input, sizeof(input)) != 1) {
-        ThrowLastError(what);
+    if (input_.sendInput(2, inputs, sizeof(INPUT)) != 2) {
+        ThrowLastError("cannot press the left mouse button");
     }
+}
+
+TScaling Win32Desktop::ScalingOf(WindowHandle window) {
+    return ScalingOfWindow(ToHwnd(window));
+}
+
+// A process of higher rights may be opened for its name but not its token
+// (its token's label keeps a lower level out): either refusal counts as
+// higher. A process gone meanwhile is the next turn's to find.
+TRights Win32Desktop::RightsOf(WindowHandle window) {
+    TRights rights;
+    rights.cornerbot = IntegrityLevelOf(GetCurrentProcess());
+    DWORD processId = 0;
+    if (GetWindowThreadProcessId(ToHwnd(window), &processId) == 0) {
+        return rights;
+    }
+    const HANDLE opened = process_.openProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    const DWORD openError = GetLastError();
+    const UniqueKernelHandle process(opened);
+    if (!process) {
+        rights.gameClosed = openError == ERROR_ACCESS_DENIED;
+        return rights;
+    }
+    HANDLE tokenHandle = nullptr;
+    const BOOL tokenOpened = OpenProcessToken(process.Get(), TOKEN_QUERY, &tokenHandle);
+    const DWORD tokenError = GetLastError();
+    const UniqueKernelHandle token(tokenOpened ? tokenHandle : nullptr);
+    if (!tokenOpened) {
+        rights.gameClosed = tokenError == ERROR_ACCESS_DENIED;
+        return rights;
+    }
+    rights.game = IntegrityLevelOfToken(token.Get());
+    return rights;
 }
 
 void Win32Desktop::Pause(std::uint32_t milliseconds) {

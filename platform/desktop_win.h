@@ -5,6 +5,7 @@
 #include "platform/capture_surface_win.h"
 #include "platform/own_windows_win.h"
 #include "play/desktop.h"
+#include "win32/wine_win.h"
 
 namespace cornerbot {
 
@@ -23,10 +24,21 @@ enum class CaptureMethod {
 CaptureMethod DefaultCaptureMethod();
 
 // The system calls that move the cursor and press its button. A seam: the
-// tests make the system refuse them, which no test can make it do for real.
+// tests make the system refuse them, or swap the buttons, which no test can
+// make it do for real.
 struct InputCalls {
     decltype(&SetCursorPos) setCursorPos = &SetCursorPos;
     decltype(&SendInput) sendInput = &SendInput;
+    decltype(&GetSystemMetrics) getSystemMetrics = &GetSystemMetrics;
+    // Windows swaps injected buttons as it swaps the mouse's own for a
+    // left-handed user; Wine does not.
+    bool swapsInjectedButtons = !RunningUnderWine();
+};
+
+// The system call that opens the game's process to read its rights. A seam:
+// the tests make it refuse, as for a process of higher rights.
+struct ProcessCalls {
+    decltype(&OpenProcess) openProcess = &OpenProcess;
 };
 
 // Cursor moves and button presses that the system refuses (input blocked by
@@ -37,7 +49,8 @@ public:
     // Captures go into surface, which its owner (the main window) shows.
     explicit Win32Desktop(CaptureSurface& surface,
                           CaptureMethod method = DefaultCaptureMethod(),
-                          InputCalls input = {});
+                          InputCalls input = {},
+                          ProcessCalls process = {});
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
@@ -50,8 +63,9 @@ public:
     bool OnScreen(TPoint point) override;
     void MoveCursor(int x, int y) override;
     std::optional<TPoint> CursorPosition() override;
-    void PressLeftButton() override;
-    void ReleaseLeftButton() override;
+    void ClickLeftButton() override;
+    TScaling ScalingOf(WindowHandle window) override;
+    TRights RightsOf(WindowHandle window) override;
     void Pause(std::uint32_t milliseconds) override;
 
     std::string WindowClassOf(WindowHandle window) override;
@@ -59,12 +73,12 @@ public:
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override;
 
 private:
-    void SendLeftButton(DWORD flags, const char* what);
     bool CopyFromScreen(HWND window, const TRect& windowRect);
 
     CaptureSurface& surface_;
     CaptureMethod method_;
     InputCalls input_;
+    ProcessCalls process_;
     // Whether the surface holds a capture: from a capture that succeeded to
     // the start of the next one.
     bool holdsCapture_ = false;

@@ -156,6 +156,43 @@ std::string FrameFactsText(HWND game) {
     return text;
 }
 
+TScaling ScalingOfWindow(HWND game) {
+    TScaling scaling;
+    const auto threadContext = LoadSystemFunction(system_functions::GetThreadDpiAwarenessContext);
+    const auto windowContext = LoadSystemFunction(system_functions::GetWindowDpiAwarenessContext);
+    const auto awarenessOf = LoadSystemFunction(system_functions::GetAwarenessFromDpiAwarenessContext);
+    const auto dpiForMonitor = LoadSystemFunction(system_functions::GetDpiForMonitor);
+    if (threadContext == nullptr || windowContext == nullptr || awarenessOf == nullptr) {
+        return scaling;
+    }
+    const auto known = [](DPI_AWARENESS awareness) {
+        switch (awareness) {
+            case DPI_AWARENESS_UNAWARE:
+                return TDpiAwareness::Unaware;
+            case DPI_AWARENESS_SYSTEM_AWARE:
+                return TDpiAwareness::SystemAware;
+            case DPI_AWARENESS_PER_MONITOR_AWARE:
+                return TDpiAwareness::PerMonitorAware;
+            default:
+                return TDpiAwareness::Unknown;
+        }
+    };
+    scaling.cornerbot = known(awarenessOf(threadContext()));
+    const DPI_AWARENESS_CONTEXT gameContext = windowContext(game);
+    scaling.game = gameContext != nullptr ? known(awarenessOf(gameContext)) : TDpiAwareness::Unknown;
+    const HMONITOR monitor = MonitorFromWindow(game, MONITOR_DEFAULTTONEAREST);
+    if (dpiForMonitor == nullptr || monitor == nullptr) {
+        return scaling;
+    }
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    const PerMonitorAwareThread aware;
+    if (aware.Made() && SUCCEEDED(dpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) {
+        scaling.monitorDpi = static_cast<int>(dpiX);
+    }
+    return scaling;
+}
+
 std::string MonitorsText() {
     MonitorList list;
     const BOOL listed = EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list));

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "play/desktop.h"
+
 namespace cornerbot {
 
 // One line, UTF-8 with no line end, beginning with "frame": where the client
@@ -18,6 +20,11 @@ namespace cornerbot {
 // the calling thread's, as GetWindowRect gives them, the visible bounds
 // aside, which the system gives in the display's own pixels.
 std::string FrameFactsText(HWND game);
+
+// How the system scales the calling thread's coordinates and game's window,
+// and the dpi the user set for game's monitor; Unknown and 0 where the
+// system does not say (before Windows 10 1607, and 8.1 for the dpi).
+TScaling ScalingOfWindow(HWND game);
 
 // "monitors" and every monitor's rectangle (left top right bottom, in the
 // calling thread's coordinates), the primary one followed by "primary",

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -278,7 +279,7 @@ TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
         window.pressed = window.released = false;
         const TPoint target =
             TPoint{windowRect.Left + 31 + 28 * (cell.x - 1), windowRect.Top + 79 + 28 * (cell.y - 1)};
-        ClickAt(desktop, target.x, target.y);
+        EXPECT_EQ(ClickAt(desktop, target), std::nullopt) << "cell " << cell.x << ", " << cell.y;
         EXPECT_TRUE(test::WaitUntil([&] { return window.pressed && window.released; }))
             << "cell " << cell.x << ", " << cell.y;
         const POINT expected{target.x - windowRect.Left - offset.x, target.y - windowRect.Top - offset.y};
@@ -492,6 +493,10 @@ struct ScriptedInput {
     bool refuse = false;
     DWORD refusalError = ERROR_SUCCESS;
     std::vector<std::string> calls;
+    // What SM_SWAPBUTTON says: the user's choice of buttons.
+    int swapButton = 0;
+    // The events SendInput takes, of those it is given; all unless set.
+    std::optional<UINT> taken;
 };
 ScriptedInput scriptedInput;
 
@@ -518,7 +523,18 @@ UINT WINAPI ScriptedSendInput(UINT count, LPINPUT inputs, int size) {
         }
         return 0;
     }
-    return count;
+    return scriptedInput.taken.value_or(count);
+}
+
+int WINAPI ScriptedGetSystemMetrics(int index) {
+    return index == SM_SWAPBUTTON ? scriptedInput.swapButton : GetSystemMetrics(index);
+}
+
+// A stand-in for OpenProcess that refuses with the error it is given.
+DWORD scriptedOpenError = ERROR_SUCCESS;
+HANDLE WINAPI ScriptedOpenProcess(DWORD, BOOL, DWORD) {
+    SetLastError(scriptedOpenError);
+    return nullptr;
 }
 
 class DesktopInputTest : public ::testing::Test {
@@ -526,7 +542,8 @@ protected:
     void SetUp() override { scriptedInput = {}; }
 
     CaptureSurface surface;
-    Win32Desktop desktop{surface, CaptureMethod::PrintWindow, {&ScriptedSetCursorPos, &ScriptedSendInput}};
+    Win32Desktop desktop{
+        surface, CaptureMethod::PrintWindow, {&ScriptedSetCursorPos, &ScriptedSendInput, &ScriptedGetSystemMetrics}};
 };
 
 // The pauses between a move's clicks: never shorter than asked.
@@ -538,14 +555,38 @@ TEST_F(DesktopInputTest, PauseLastsAtLeastItsLength) {
     EXPECT_GE(lasted.count(), expected::CornerPauseMs);
 }
 
-TEST_F(DesktopInputTest, PassesTheMouseOnToTheSystem) {
-    desktop.MoveCursor(-12, 34);
-    desktop.PressLeftButton();
-    desktop.ReleaseLeftButton();
-    EXPECT_EQ(scriptedInput.calls,
-              (std::vector<std::string>{"SetCursorPos -12 34",
-                                        "SendInput 1 mouse " + std::to_string(MOUSEEVENTF_LEFTDOWN),
-                                        "SendInput 1 mouse " + std::to_string(MOUSEEVENTF_LEFTUP)}));
+// One SendInput call of two events presses and releases: nothing else comes
+// between them. With the buttons swapped on Windows the right button is sent
+// (MOUSEEVENTF_RIGHTDOWN 8, RIGHTUP 16), which the system gives the game as
+// its left; Wine swaps no injected button, and gets the left one (LEFTDOWN
+// 2, LEFTUP 4) either way. The buttons are read at each click.
+TEST(DesktopButtonsTest, ClicksWhatTheGameTakesForItsLeftButton) {
+    struct Case {
+        const char* name;
+        bool swapsInjectedButtons;
+        int swapButton;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"Windows", true, 0, "SendInput 2 mouse 2 mouse 4"},
+        {"Windows, buttons swapped", true, 1, "SendInput 2 mouse 8 mouse 16"},
+        {"Wine", false, 0, "SendInput 2 mouse 2 mouse 4"},
+        {"Wine, buttons swapped", false, 1, "SendInput 2 mouse 2 mouse 4"},
+    };
+    for (const Case& c : cases) {
+        CaptureSurface surface;
+        Win32Desktop desktop{surface, CaptureMethod::PrintWindow,
+                             {&ScriptedSetCursorPos, &ScriptedSendInput, &ScriptedGetSystemMetrics,
+                              c.swapsInjectedButtons}};
+        scriptedInput = {};
+        desktop.MoveCursor(-12, 34);
+        desktop.ClickLeftButton();
+        scriptedInput.swapButton = c.swapButton;
+        desktop.ClickLeftButton();
+        EXPECT_EQ(scriptedInput.calls, (std::vector<std::string>{"SetCursorPos -12 34",
+                                                                 "SendInput 2 mouse 2 mouse 4", c.sent}))
+            << c.name;
+    }
 }
 
 // Each refusal throws, with the system's code and its text after what failed;
@@ -562,17 +603,17 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
     const Case cases[] = {
         {"move", [](Win32Desktop& d) { d.MoveCursor(215, 269); }, "cannot move the mouse to 215, 269",
          ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {"press", [](Win32Desktop& d) { d.PressLeftButton(); }, "cannot press the left mouse button",
+        {"click", [](Win32Desktop& d) { d.ClickLeftButton(); }, "cannot press the left mouse button",
          ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {"release", [](Win32Desktop& d) { d.ReleaseLeftButton(); }, "cannot release the left mouse button",
-         ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
+        {"click short of memory", [](Win32Desktop& d) { d.ClickLeftButton(); },
+         "cannot press the left mouse button", ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
         {"move without a reason", [](Win32Desktop& d) { d.MoveCursor(1, 2); },
          "cannot move the mouse to 1, 2", ERROR_SUCCESS, ERROR_GEN_FAILURE},
-        {"press without a reason", [](Win32Desktop& d) { d.PressLeftButton(); },
+        {"click without a reason", [](Win32Desktop& d) { d.ClickLeftButton(); },
          "cannot press the left mouse button", ERROR_SUCCESS, ERROR_GEN_FAILURE},
     };
     for (const Case& c : cases) {
-        scriptedInput = {true, c.refusalError, {}};
+        scriptedInput = {true, c.refusalError, {}, 0, std::nullopt};
         SetLastError(ERROR_FILE_NOT_FOUND);
         try {
             c.act(desktop);
@@ -585,6 +626,43 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
             EXPECT_EQ(e.what(), expected) << c.name;
         }
         EXPECT_EQ(scriptedInput.calls.size(), 1U) << c.name;
+    }
+}
+
+// A press that went in without its release leaves the button down: it fails
+// as a refused click does.
+TEST_F(DesktopInputTest, ClickHalfTakenThrows) {
+    scriptedInput.taken = 1;
+    EXPECT_THROW(desktop.ClickLeftButton(), std::system_error);
+}
+
+// This process's own window: of its own rights. A process that cannot be
+// opened counts as of higher rights; one gone meanwhile does not.
+TEST(DesktopRightsTest, ReadsTheGamesRightsAndCountsAClosedProcessAsHigher) {
+    const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
+    CaptureSurface surface;
+    Win32Desktop desktop{surface};
+    const TRights own = desktop.RightsOf(handle);
+    EXPECT_EQ(own.game, own.cornerbot);
+    EXPECT_FALSE(own.gameClosed);
+
+    struct Case {
+        const char* name;
+        DWORD openError;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"access denied", ERROR_ACCESS_DENIED, true},
+        {"process gone", ERROR_INVALID_PARAMETER, false},
+    };
+    for (const Case& c : cases) {
+        scriptedOpenError = c.openError;
+        Win32Desktop refused{surface, CaptureMethod::PrintWindow, {}, {&ScriptedOpenProcess}};
+        const TRights rights = refused.RightsOf(handle);
+        EXPECT_EQ(rights.gameClosed, c.closed) << c.name;
+        EXPECT_EQ(rights.game, std::nullopt) << c.name;
+        EXPECT_EQ(rights.cornerbot, own.cornerbot) << c.name;
     }
 }
 
