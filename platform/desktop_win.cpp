@@ -99,7 +99,10 @@ CaptureMethod DefaultCaptureMethod() {
     return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
 }
 
-Win32Desktop::Win32Desktop(CaptureSurface& surface, CaptureMethod method, InputCalls input, ProcessCalls process)
+Win32Desktop::Win32Desktop(CaptureSurface& surface,
+                           CaptureMethod method,
+                           InputCalls input,
+                           ProcessCalls process)
     : surface_(surface), method_(method), input_(input), process_(process), screen_(VirtualScreen()) {}
 
 // FindWindow would do, but for three things: it returns hidden windows, so a

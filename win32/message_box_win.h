@@ -14,7 +14,10 @@ using MessageBoxCall = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
 // with its window behind the game, may otherwise open its box behind the
 // game or without the keyboard, and the player would not see why play
 // stopped. title nullptr: the system's.
-int ShowBoxInFront(HWND owner, const wchar_t* text, const wchar_t* title, UINT type,
+int ShowBoxInFront(HWND owner,
+                   const wchar_t* text,
+                   const wchar_t* title,
+                   UINT type,
                    MessageBoxCall call = &MessageBoxW);
 
 }  // namespace cornerbot

@@ -542,8 +542,9 @@ protected:
     void SetUp() override { scriptedInput = {}; }
 
     CaptureSurface surface;
-    Win32Desktop desktop{
-        surface, CaptureMethod::PrintWindow, {&ScriptedSetCursorPos, &ScriptedSendInput, &ScriptedGetSystemMetrics}};
+    Win32Desktop desktop{surface,
+                         CaptureMethod::PrintWindow,
+                         {&ScriptedSetCursorPos, &ScriptedSendInput, &ScriptedGetSystemMetrics}};
 };
 
 // The pauses between a move's clicks: never shorter than asked.
@@ -575,16 +576,17 @@ TEST(DesktopButtonsTest, ClicksWhatTheGameTakesForItsLeftButton) {
     };
     for (const Case& c : cases) {
         CaptureSurface surface;
-        Win32Desktop desktop{surface, CaptureMethod::PrintWindow,
-                             {&ScriptedSetCursorPos, &ScriptedSendInput, &ScriptedGetSystemMetrics,
-                              c.swapsInjectedButtons}};
+        Win32Desktop desktop{
+            surface,
+            CaptureMethod::PrintWindow,
+            {&ScriptedSetCursorPos, &ScriptedSendInput, &ScriptedGetSystemMetrics, c.swapsInjectedButtons}};
         scriptedInput = {};
         desktop.MoveCursor(-12, 34);
         desktop.ClickLeftButton();
         scriptedInput.swapButton = c.swapButton;
         desktop.ClickLeftButton();
-        EXPECT_EQ(scriptedInput.calls, (std::vector<std::string>{"SetCursorPos -12 34",
-                                                                 "SendInput 2 mouse 2 mouse 4", c.sent}))
+        EXPECT_EQ(scriptedInput.calls,
+                  (std::vector<std::string>{"SetCursorPos -12 34", "SendInput 2 mouse 2 mouse 4", c.sent}))
             << c.name;
     }
 }

@@ -666,6 +666,33 @@ TEST_F(FormTest, ErrorBoxHasTheErrorIconAndTheApplicationTitle) {
     EXPECT_TRUE(seen.iconVisible);
 }
 
+// What each box the form shows is asked for, as the system would be: its
+// text and its type's flags.
+std::vector<std::pair<std::wstring, UINT>> boxesAsked;
+int WINAPI AskedBox(HWND, LPCWSTR text, LPCWSTR, UINT type) {
+    boxesAsked.emplace_back(text, type);
+    return IDOK;
+}
+
+// Each box of a run's end or an error comes to the foreground
+// (MB_SETFOREGROUND, 0x10000), also when the form lies behind the game; a
+// press of "Go" with no game shows its message so.
+TEST(FormBoxTest, EveryBoxComesToTheForeground) {
+    boxesAsked.clear();
+    TApplication application{L"cornerbot"};
+    TForm1 form{application, &AskedBox};
+    application.ShowMainForm(form.Handle(), SW_SHOWNORMAL);
+    form.ShowMessage("Flash窗口已移动，已停止");
+    form.ShowError("Out of system resources");
+    SendMessageW(GetWindow(form.Handle(), GW_CHILD), BM_CLICK, 0, 0);
+    const std::vector<std::pair<std::wstring, UINT>> expected = {
+        {Utf8ToWide("Flash窗口已移动，已停止"), 0x10000 | MB_OK},
+        {L"Out of system resources", 0x10000 | MB_OK | MB_ICONERROR},
+        {Utf8ToWide("没有找到Flash，请启动"), 0x10000 | MB_OK},
+    };
+    EXPECT_EQ(boxesAsked, expected);
+}
+
 TEST(ApplicationTitleOfTest, NameWithoutFolderCutAtTheFirstFullStopLowerCasedAfterTheFirstLetter) {
     struct Case {
         const wchar_t* path;

@@ -11,6 +11,7 @@
 #include "platform/frame_facts_win.h"
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/named_case.h"
+#include "win32/dpi_win.h"
 #include "win32/handles_win.h"
 #include "win32/system_functions_win.h"
 #include "win32/text_win.h"
@@ -147,6 +148,82 @@ TEST(FrameFactsOfAThreadTest, TellsAndLeavesItsDpiAwarenessAsItWas) {
     setContext(before);
     EXPECT_NE(text.find(", cornerbot DPI system aware, "), std::string::npos) << text;
     EXPECT_EQ(after, DPI_AWARENESS_SYSTEM_AWARE);
+}
+
+// The system's DPI awareness of threads, or nullptr where it has none.
+struct ThreadDpi {
+    decltype(LoadSystemFunction(system_functions::SetThreadDpiAwarenessContext)) set =
+        LoadSystemFunction(system_functions::SetThreadDpiAwarenessContext);
+    decltype(LoadSystemFunction(system_functions::GetThreadDpiAwarenessContext)) get =
+        LoadSystemFunction(system_functions::GetThreadDpiAwarenessContext);
+    decltype(LoadSystemFunction(system_functions::GetAwarenessFromDpiAwarenessContext)) awarenessOf =
+        LoadSystemFunction(system_functions::GetAwarenessFromDpiAwarenessContext);
+    bool Known() const { return set != nullptr && get != nullptr && awarenessOf != nullptr; }
+    DPI_AWARENESS Now() const { return awarenessOf(get()); }
+};
+
+// A window has the awareness of the thread that made it; cornerbot's is the
+// thread's as it reads. Under Wine the monitor is at 96 dpi.
+TEST(ScalingOfWindowTest, TellsTheAwarenessOfTheWindowAndOfTheThread) {
+    const ThreadDpi dpi;
+    if (!dpi.Known()) {
+        GTEST_SKIP() << "needs the DPI awareness of threads, of Windows 10 1607 on";
+    }
+    struct Case {
+        const char* name;
+        DPI_AWARENESS_CONTEXT made;
+        DPI_AWARENESS_CONTEXT reading;
+        TDpiAwareness game;
+        TDpiAwareness cornerbot;
+    };
+    const Case cases[] = {
+        {"both unaware", DPI_AWARENESS_CONTEXT_UNAWARE, DPI_AWARENESS_CONTEXT_UNAWARE, TDpiAwareness::Unaware,
+         TDpiAwareness::Unaware},
+        {"aware game", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE, DPI_AWARENESS_CONTEXT_UNAWARE,
+         TDpiAwareness::PerMonitorAware, TDpiAwareness::Unaware},
+        {"system aware cornerbot", DPI_AWARENESS_CONTEXT_UNAWARE, DPI_AWARENESS_CONTEXT_SYSTEM_AWARE,
+         TDpiAwareness::Unaware, TDpiAwareness::SystemAware},
+    };
+    for (const Case& c : cases) {
+        const DPI_AWARENESS_CONTEXT before = dpi.set(c.made);
+        const FramedWindow window(Fixed, false);
+        dpi.set(c.reading);
+        const TScaling scaling = ScalingOfWindow(window.Handle());
+        const DPI_AWARENESS after = dpi.Now();
+        dpi.set(before);
+        EXPECT_EQ(scaling.game, c.game) << c.name;
+        EXPECT_EQ(scaling.cornerbot, c.cornerbot) << c.name;
+        EXPECT_EQ(dpi.awarenessOf(c.reading), after) << c.name << ": the thread left as it was";
+        if (RunningUnderWine()) {
+            EXPECT_EQ(scaling.monitorDpi, 96) << c.name;
+        } else {
+            EXPECT_GE(scaling.monitorDpi, 96) << c.name;
+        }
+    }
+}
+
+// Unaware for the owner's life, then as the thread was.
+TEST(DpiUnawareThreadTest, MakesTheThreadUnawareForItsLife) {
+    const ThreadDpi dpi;
+    if (!dpi.Known()) {
+        GTEST_SKIP() << "needs the DPI awareness of threads, of Windows 10 1607 on";
+    }
+    const DPI_AWARENESS_CONTEXT contexts[] = {DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE,
+                                              DPI_AWARENESS_CONTEXT_SYSTEM_AWARE,
+                                              DPI_AWARENESS_CONTEXT_UNAWARE};
+    for (const DPI_AWARENESS_CONTEXT context : contexts) {
+        const DPI_AWARENESS_CONTEXT before = dpi.set(context);
+        const DPI_AWARENESS was = dpi.Now();
+        DPI_AWARENESS during = DPI_AWARENESS_INVALID;
+        {
+            const DpiUnawareThread unaware;
+            during = dpi.Now();
+        }
+        const DPI_AWARENESS after = dpi.Now();
+        dpi.set(before);
+        EXPECT_EQ(during, DPI_AWARENESS_UNAWARE) << "from " << was;
+        EXPECT_EQ(after, was);
+    }
 }
 
 TEST(FrameFactsOfNoWindowTest, SaysTheWindowHasGone) {
