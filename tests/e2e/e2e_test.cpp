@@ -561,6 +561,65 @@ TEST_F(EndToEndTest, CursorMovedDuringTheLongPauseStopsTheRun) {
     EXPECT_EQ(log.moves.size(), 1u);
 }
 
+// Whether front lies in front of behind in the Z order.
+bool InFrontOf(HWND front, HWND behind) {
+    for (HWND window = GetWindow(behind, GW_HWNDPREV); window != nullptr;
+         window = GetWindow(window, GW_HWNDPREV)) {
+        if (window == front) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stop while cornerbot's window lies behind the game: its box opens in
+// front of the game, where the player sees it.
+TEST_F(EndToEndTest, StopsBoxOpensInFrontOfTheGame) {
+    StartGame(L"--seed 5");
+    StartCornerbot();
+    SetWindowPos(gameWindow_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(gameWindow_);
+    ASSERT_TRUE(WaitUntil([&] { return InFrontOf(gameWindow_, mainWindow_); }, 10s))
+        << "cornerbot's window is not behind the game";
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    POINT cursor;
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    SetCursorPos(cursor.x - 200, cursor.y + 100);
+    Say("waiting for the stop's message");
+    const auto box = WaitForMessageBox(cornerbot_->Id(), 30s);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    EXPECT_EQ(box->text, MouseMovedMessage);
+    EXPECT_TRUE(InFrontOf(box->box, gameWindow_)) << "the box opened behind the game";
+    EXPECT_EQ(GetForegroundWindow(), box->box);
+    PressOk(*box);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->box); }, 10s));
+    CloseCornerbot();
+}
+
+// A left-handed user's buttons, swapped for every program of this case's
+// prefix: Wine gives the game the left button cornerbot sends, and the
+// game plays on with no right click.
+TEST_F(EndToEndTest, SwappedButtonsStillGiveTheGameLeftClicks) {
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETMOUSEBUTTONSWAP, TRUE, nullptr, SPIF_UPDATEINIFILE));
+    struct Unswap {
+        ~Unswap() { SystemParametersInfoW(SPI_SETMOUSEBUTTONSWAP, FALSE, nullptr, SPIF_UPDATEINIFILE); }
+    } unswap;
+    ASSERT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 1);
+    StartGame(L"--seed 11 --moves 2");
+    StartCornerbot();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over || !log.rightClicks.empty(); }, 60s))
+        << "the game did not end";
+    const std::vector<std::wstring> memo = MemoLines();
+    CloseCornerbot();
+    const GameLog log = ReadGameLog();
+    EXPECT_EQ(log.rightClicks.size(), 0u);
+    EXPECT_EQ(log.clicks.size(), 8u);
+    EXPECT_EQ(log.moves.size(), 2u);
+    EXPECT_EQ(memo.size(), 3u);
+}
+
 // Posted presses of "Go" nest runs at once; from 16 runs under way the rest
 // are ignored. The program stays alive, answers, plays the game to its end
 // and closes with exit code 0.

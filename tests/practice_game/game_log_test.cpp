@@ -28,6 +28,7 @@ Lines ClickCell(Game& game, int column, int row) {
 TEST(GameLog, LinesHaveTheirDocumentedForm) {
     EXPECT_EQ(ClickLine(215, 269, TCell{4, 6}, 0), "click 215 269 4 6 at 0 ms");
     EXPECT_EQ(ClickLine(-3, 7, std::nullopt, 4294967295U), "click -3 7 off at 4294967295 ms");
+    EXPECT_EQ(RightClickLine(215, 269, 12), "right click 215 269 at 12 ms");
     EXPECT_EQ(MoveLine({4, 6, 5, 7}, 4), "move 4 6 5 7 score 4");
     EXPECT_EQ(MoveLine({2, 3, 9, 10}, 1234), "move 2 3 9 10 score 1234");
     EXPECT_EQ(OverLine(56), "over score 56");

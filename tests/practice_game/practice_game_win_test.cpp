@@ -72,7 +72,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // point. So: the pointer is where it should be (GetCursorPos asks the X
 // server), and the game has answered a message, which it reads only after
 // the pointer events before it.
-void ClickAt(HWND game, int x, int y) {
+void ClickAt(HWND game, int x, int y, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
     SetCursorPos(x, y);
     ASSERT_TRUE(test::WaitUntil([&] {
         POINT cursor{};
@@ -81,8 +81,8 @@ void ClickAt(HWND game, int x, int y) {
                SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
     })) << "the cursor did not reach "
         << x << ", " << y;
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    mouse_event(down, 0, 0, 0, 0);
+    mouse_event(up, 0, 0, 0, 0);
 }
 
 // The game started with the given options, its standard output and error
@@ -243,10 +243,16 @@ TEST(PracticeGame, ShowsItsBoardAtItsPlaceAndPlaysClickedCorners) {
     EXPECT_EQ(client.bottom, shown::ClientHeight);
     ASSERT_TRUE(ShowsKinds(window, DiagonalKinds()));
 
+    // A right click first, which the game logs and plays nothing with.
+    const POINT rightAt = CentreOnScreen(window, DiagonalMoveCorners[0]);
+    ClickAt(window, rightAt.x, rightAt.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    std::vector<std::string> expected = {"right click " + std::to_string(rightAt.x) + ' ' +
+                                         std::to_string(rightAt.y)};
+    ASSERT_GE(WaitForLogLines(L"plays.log", 1).size(), 1U);
+
     // Corners in an order of their own, and the model of the same game
     // played alongside.
     Game model(seed, DiagonalKinds(), std::nullopt);
-    std::vector<std::string> expected;
     for (const std::size_t corner : std::initializer_list<std::size_t>{3, 0, 2, 1}) {
         expected.push_back(ClickCell(window, DiagonalMoveCorners[corner]));
         model.Click(DiagonalMoveCorners[corner]);

@@ -33,6 +33,8 @@ struct GameMove {
 
 struct GameLog {
     std::vector<GameClick> clicks;
+    // The right clicks, where they were made on the screen.
+    std::vector<Point> rightClicks;
     std::vector<GameMove> moves;
     bool over = false;
 };
@@ -54,6 +56,11 @@ inline GameLog ParseGameLog(const std::vector<std::string>& lines) {
             std::string at;
             fields >> at >> click.atMs;
             log.clicks.push_back(click);
+        } else if (kind == "right") {
+            std::string click;
+            Point at;
+            fields >> click >> at.x >> at.y;
+            log.rightClicks.push_back(at);
         } else if (kind == "move") {
             int left = 0;
             int top = 0;
@@ -74,7 +81,7 @@ inline GameLog ParseGameLog(const std::vector<std::string>& lines) {
 // where the clicks land but not when.
 inline std::string WithoutTime(const std::string& line) {
     const std::size_t at = line.rfind(" at ");
-    if (line.rfind("click ", 0) != 0 || at == std::string::npos) {
+    if ((line.rfind("click ", 0) != 0 && line.rfind("right click ", 0) != 0) || at == std::string::npos) {
         return line;
     }
     return line.substr(0, at);

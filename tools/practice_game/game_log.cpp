@@ -31,6 +31,11 @@ std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell, std::
                    std::to_string(cell->Row), at});
 }
 
+std::string RightClickLine(int screenX, int screenY, std::uint32_t atMs) {
+    return LineOf({"right click", std::to_string(screenX), std::to_string(screenY), "at", std::to_string(atMs),
+                   "ms"});
+}
+
 std::string MoveLine(const TRect& move, int score) {
     return LineOf({"move", std::to_string(move.Left), std::to_string(move.Top), std::to_string(move.Right),
                    std::to_string(move.Bottom), "score", std::to_string(score)});

@@ -5,6 +5,9 @@
 //                          T ms after the game's window opened
 //   click X Y off at T ms  a left click that hit no cell: off the board, or once
 //                          the game is over
+//   right click X Y at T ms
+//                          a right click at the screen point (X, Y), which plays
+//                          nothing (the Flash player opens its menu)
 //   move L T R B score S   a move cleared the cell rectangle of columns L to R and
 //                          rows T to B (as cornerbot logs it: "4 6 5 7"); S is the
 //                          score after it
@@ -27,6 +30,7 @@
 namespace cornerbot::practice {
 
 std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell, std::uint32_t atMs);
+std::string RightClickLine(int screenX, int screenY, std::uint32_t atMs);
 std::string MoveLine(const TRect& move, int score);
 std::string OverLine(int score);
 

@@ -191,6 +191,12 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
             OnLeftButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
+        case WM_RBUTTONDOWN: {
+            POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(Handle(), &screen);
+            log_.Write(RightClickLine(screen.x, screen.y, static_cast<DWORD>(GetMessageTime()) - openedAt_));
+            return 0;
+        }
         case WM_COMMAND:
             if (HIWORD(wParam) == 0 && LOWORD(wParam) == CloseCommand) {
                 PostMessageW(Handle(), WM_CLOSE, 0, 0);
