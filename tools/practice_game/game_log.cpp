@@ -32,8 +32,8 @@ std::string ClickLine(int screenX, int screenY, std::optional<TCell> cell, std::
 }
 
 std::string RightClickLine(int screenX, int screenY, std::uint32_t atMs) {
-    return LineOf({"right click", std::to_string(screenX), std::to_string(screenY), "at", std::to_string(atMs),
-                   "ms"});
+    return LineOf(
+        {"right click", std::to_string(screenX), std::to_string(screenY), "at", std::to_string(atMs), "ms"});
 }
 
 std::string MoveLine(const TRect& move, int score) {
