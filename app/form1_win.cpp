@@ -1,6 +1,7 @@
 #include "app/form1_win.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -429,9 +430,14 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // A compatibility setting ("override high DPI scaling") makes the process
 // DPI aware whatever its manifest says, and the system makes the thread so
 // again in each of the window's messages: each press unmakes it for its run.
+// Wine makes every program per-monitor aware, the game too, whatever its
+// manifest says: there cornerbot stays as aware as the game.
 void TForm1::Button1Click() {
     {
-        const DpiUnawareThread unaware;
+        std::optional<DpiUnawareThread> unaware;
+        if (!RunningUnderWine()) {
+            unaware.emplace();
+        }
         playLoop_.Play();
     }
     // Closing during a run waited for the outermost run to end.

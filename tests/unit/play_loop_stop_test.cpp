@@ -202,8 +202,6 @@ struct FirstTurnCase {
     std::optional<RunEnd> stop;  // none: the run plays
 };
 
-const TScaling AtHundred{TDpiAwareness::Unaware, TDpiAwareness::Unaware, 96};
-
 const FirstTurnCase FirstTurnCases[] = {
     {"AliveAtHundredPercent", [](ScriptedPlatform&) {}, std::nullopt},
     // At 100 % nothing is scaled, however each is made.
