@@ -631,6 +631,43 @@ TEST_F(DesktopInputTest, InputTheSystemRefusesThrowsWithTheSystemsReason) {
     }
 }
 
+// SetCursorPos may succeed and leave the cursor where a program confines it:
+// here the stand-in leaves it where the test put it. The cursor read back
+// after the move decides: more than 8 pixels away in either direction, no
+// press is sent.
+TEST_F(DesktopInputTest, PressesOnlyWhereTheCursorWasMoved) {
+    struct Case {
+        const char* name;
+        POINT heldAt;
+        std::vector<std::string> calls;
+        std::optional<ended::CursorHeldAway> heldAway;
+    };
+    const Case cases[] = {
+        {"held 8 px off both ways",
+         {408, 292},
+         {"SetCursorPos 400 300", "SendInput 2 mouse 2 mouse 4"},
+         std::nullopt},
+        {"held 9 px left",
+         {391, 300},
+         {"SetCursorPos 400 300"},
+         ended::CursorHeldAway{{400, 300}, TPoint{391, 300}}},
+        {"held 9 px down",
+         {400, 309},
+         {"SetCursorPos 400 300"},
+         ended::CursorHeldAway{{400, 300}, TPoint{400, 309}}},
+        {"held far",
+         {100, 200},
+         {"SetCursorPos 400 300"},
+         ended::CursorHeldAway{{400, 300}, TPoint{100, 200}}},
+    };
+    for (const Case& c : cases) {
+        scriptedInput = {};
+        ASSERT_TRUE(SetCursorPos(c.heldAt.x, c.heldAt.y));
+        EXPECT_EQ(ClickAt(desktop, {400, 300}), c.heldAway) << c.name;
+        EXPECT_EQ(scriptedInput.calls, c.calls) << c.name;
+    }
+}
+
 // A press that went in without its release leaves the button down: it fails
 // as a refused click does.
 TEST_F(DesktopInputTest, ClickHalfTakenThrows) {
