@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/frame_facts_win.h"
@@ -14,6 +15,11 @@
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
+
+// Older mingw-w64 headers lack it; Windows 8.1 and later know it.
+#ifndef PW_RENDERFULLCONTENT
+#define PW_RENDERFULLCONTENT 0x00000002
+#endif
 
 namespace cornerbot {
 
@@ -95,15 +101,33 @@ TRect VirtualScreen() {
 // device context that process cannot draw on, and returns TRUE with the bitmap
 // left as it was. There the window is copied from the screen instead; a
 // window lying over the game then shows in the capture as black.
+// The one value the tests' setting takes is Windows' own way: on Windows it
+// changes nothing, and a player who never sets it sees nothing change.
 CaptureMethod DefaultCaptureMethod() {
-    return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
+    static const CaptureMethod method = [] {
+        constexpr std::wstring_view Forced = L"print window";
+        wchar_t value[Forced.size() + 2] = {};
+        const DWORD length =
+            GetEnvironmentVariableW(L"CORNERBOT_CAPTURE_METHOD", value, static_cast<DWORD>(std::size(value)));
+        if (std::wstring_view(value, length < std::size(value) ? length : 0) == Forced) {
+            return CaptureMethod::PrintWindow;
+        }
+        return RunningUnderWine() ? CaptureMethod::ScreenCopy : CaptureMethod::PrintWindow;
+    }();
+    return method;
 }
 
 Win32Desktop::Win32Desktop(CaptureSurface& surface,
                            CaptureMethod method,
                            InputCalls input,
-                           ProcessCalls process)
-    : surface_(surface), method_(method), input_(input), process_(process), screen_(VirtualScreen()) {}
+                           ProcessCalls process,
+                           CaptureCalls capture)
+    : surface_(surface),
+      method_(method),
+      input_(input),
+      process_(process),
+      capture_(capture),
+      screen_(VirtualScreen()) {}
 
 // FindWindow would do, but for three things: it returns hidden windows, so a
 // hidden namesake in front hides the game; it ignores case, so a copy of
@@ -140,7 +164,10 @@ TAnswer Win32Desktop::AskWindow(WindowHandle window) {
 
 // The surface is made anew only when its size changes: the grey fill first,
 // so that what this capture does not draw never shows an earlier one's board.
-bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
+std::optional<CaptureWay> Win32Desktop::CaptureWindow(WindowHandle window,
+                                                      int width,
+                                                      int height,
+                                                      TPoint boardOffset) {
     // A surface that cannot be made anew throws and keeps the old one, with
     // the capture it holds; from here on it holds none until this capture
     // has succeeded.
@@ -148,29 +175,126 @@ bool Win32Desktop::CaptureWindow(WindowHandle window, int width, int height) {
     holdsCapture_ = false;
     ownWindows_.Forget();
     screen_ = VirtualScreen();
+    const CaptureWay first =
+        method_ == CaptureMethod::ScreenCopy ? CaptureWay::ScreenCopy : CaptureWay::PrintWindow;
     if (surface_.Dc() == nullptr) {
         // A window of no size draws nothing; every sample point lies beyond
         // the empty surface.
         holdsCapture_ = true;
-        return true;
+        return first;
     }
-    surface_.FillGrey();
-    BOOL drawn = FALSE;
-    if (method_ == CaptureMethod::ScreenCopy) {
-        // A window gone since it was measured has no rectangle: nothing to copy.
-        RECT rect{};
-        if (GetWindowRect(ToHwnd(window), &rect)) {
-            drawn = CopyFromScreen(ToHwnd(window), TRect{rect.left, rect.top, rect.right, rect.bottom});
+    std::optional<CaptureWay> way;
+    if (first == CaptureWay::ScreenCopy) {
+        if (Take(ToHwnd(window), first)) {
+            way = first;
         }
     } else {
-        drawn = PrintWindow(ToHwnd(window), surface_.Dc(), 0);
+        way = PrintOrTakeOtherwise(ToHwnd(window), boardOffset);
+    }
+    // Wine gives a window that has gone a DC of the screen, and copies from
+    // it: what it drew is not the game's.
+    holdsCapture_ = way && IsWindow(ToHwnd(window));
+    return holdsCapture_ ? way : std::nullopt;
+}
+
+// PrintWindow may succeed and draw nothing, or black, for a window the
+// system composes (Windows 8.1 and later): every cell would read as no tile
+// and the run would end with no word to the player. Such a picture is taken
+// again with the composed content, then copied from the screen where that
+// shows the game itself. The first that shows something is the turn's; when
+// none does, the last taken is the game's picture. Each turn begins with
+// PrintWindow again: the game may have left the screen, or another window
+// come over it, since the turn before.
+std::optional<CaptureWay> Win32Desktop::PrintOrTakeOtherwise(HWND window, TPoint boardOffset) {
+    if (!Take(window, CaptureWay::PrintWindow)) {
+        return std::nullopt;
+    }
+    CaptureWay held = CaptureWay::PrintWindow;
+    for (const CaptureWay way : {CaptureWay::PrintWindowFullContent, CaptureWay::ScreenCopy}) {
+        if (!ShowsNothing(boardOffset)) {
+            break;
+        }
+        if (way == CaptureWay::ScreenCopy && !ScreenShowsGame(window, boardOffset)) {
+            break;
+        }
+        if (Take(window, way)) {
+            held = way;
+        } else if (!Take(window, held)) {
+            // What a refused way left behind is no picture of the game: the
+            // one before is taken again.
+            return std::nullopt;
+        }
+    }
+    return held;
+}
+
+// Into the surface, grey first; whether the system drew the window.
+bool Win32Desktop::Take(HWND window, CaptureWay way) {
+    surface_.FillGrey();
+    BOOL drawn = FALSE;
+    switch (way) {
+        case CaptureWay::PrintWindow:
+            drawn = capture_.printWindow(window, surface_.Dc(), 0);
+            break;
+        case CaptureWay::PrintWindowFullContent:
+            drawn = capture_.printWindow(window, surface_.Dc(), PW_RENDERFULLCONTENT);
+            break;
+        case CaptureWay::ScreenCopy: {
+            // A window gone since it was measured has no rectangle: nothing to copy.
+            RECT rect{};
+            if (GetWindowRect(window, &rect)) {
+                drawn = CopyFromScreen(window, TRect{rect.left, rect.top, rect.right, rect.bottom});
+            }
+            break;
+        }
     }
     // The pixels are read in place: GDI must have finished drawing them.
     GdiFlush();
-    // Wine gives a window that has gone a DC of the screen, and copies from
-    // it: what it drew is not the game's.
-    holdsCapture_ = drawn && IsWindow(ToHwnd(window));
-    return holdsCapture_;
+    return drawn != FALSE;
+}
+
+// Every sample point of one colour, and that no tile's: grey where nothing
+// was drawn, black where the system drew black.
+bool Win32Desktop::ShowsNothing(TPoint boardOffset) const {
+    const BoardColors colors = SampleBoard(surface_.View(), boardOffset);
+    const TColor first = ColorAt(colors, 1, 1);
+    TBoard board{};
+    ReadBoard(colors, board);
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            if (ColorAt(colors, column, row) != first || CellAt(board, column, row) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether a copy from the screen shows the game and nothing else: the window
+// lies wholly on monitors and, at every sample point, the window there is
+// the game (what the covered stop asks).
+bool Win32Desktop::ScreenShowsGame(HWND window, TPoint boardOffset) {
+    RECT rect{};
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
+        return false;
+    }
+    const TPoint corners[] = {{rect.left, rect.top},
+                              {rect.right - 1, rect.top},
+                              {rect.left, rect.bottom - 1},
+                              {rect.right - 1, rect.bottom - 1}};
+    if (!std::all_of(std::begin(corners), std::end(corners),
+                     [&](TPoint corner) { return OnScreen(corner); })) {
+        return false;
+    }
+    for (int row = 1; row <= BoardSize; ++row) {
+        for (int column = 1; column <= BoardSize; ++column) {
+            const TPoint point = SamplePoint(column, row, boardOffset);
+            if (WindowAt({rect.left + point.x, rect.top + point.y}) != ToHandle(window)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Wine's window DC of a window whose top lies more than about 30 px above

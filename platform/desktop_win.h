@@ -12,7 +12,10 @@ namespace cornerbot {
 // How a capture gets the window's picture.
 enum class CaptureMethod {
     // The window draws itself into the surface, frame included, even where
-    // another window covers it (Windows).
+    // another window covers it (Windows). A picture that shows nothing (a
+    // window the system composes, which PrintWindow alone leaves undrawn) is
+    // taken again with the composed content, then from the screen when the
+    // screen shows the game.
     PrintWindow,
     // Its part on the screen copied from the screen, frame offset right;
     // what lies off the screen or under another window shows as black (Wine,
@@ -20,8 +23,18 @@ enum class CaptureMethod {
     ScreenCopy,
 };
 
-// PrintWindow on Windows, ScreenCopy under Wine.
+// PrintWindow on Windows, ScreenCopy under Wine; PrintWindow under Wine too
+// when the environment variable CORNERBOT_CAPTURE_METHOD says "print window"
+// (for the tests, which play through the way Windows captures). Read once, at
+// the first call.
 CaptureMethod DefaultCaptureMethod();
+
+// The system call that has a window draw itself. A seam: the tests make it
+// draw nothing, black or fail, as Windows does for some windows and Wine for
+// none of this process's.
+struct CaptureCalls {
+    decltype(&PrintWindow) printWindow = &PrintWindow;
+};
 
 // The system calls that move the cursor and press its button. A seam: the
 // tests make the system refuse them, or swap the buttons, which no test can
@@ -50,13 +63,17 @@ public:
     explicit Win32Desktop(CaptureSurface& surface,
                           CaptureMethod method = DefaultCaptureMethod(),
                           InputCalls input = {},
-                          ProcessCalls process = {});
+                          ProcessCalls process = {},
+                          CaptureCalls capture = {});
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
-    bool CaptureWindow(WindowHandle window, int width, int height) override;
+    std::optional<CaptureWay> CaptureWindow(WindowHandle window,
+                                            int width,
+                                            int height,
+                                            TPoint boardOffset) override;
     std::optional<BoardColors> SampleCapture(TPoint boardOffset) override;
     std::optional<TRect> ClientArea(WindowHandle window) override;
     WindowHandle WindowAt(TPoint point) override;
@@ -73,12 +90,17 @@ public:
     std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) override;
 
 private:
+    std::optional<CaptureWay> PrintOrTakeOtherwise(HWND window, TPoint boardOffset);
+    bool Take(HWND window, CaptureWay way);
+    bool ShowsNothing(TPoint boardOffset) const;
+    bool ScreenShowsGame(HWND window, TPoint boardOffset);
     bool CopyFromScreen(HWND window, const TRect& windowRect);
 
     CaptureSurface& surface_;
     CaptureMethod method_;
     InputCalls input_;
     ProcessCalls process_;
+    CaptureCalls capture_;
     // Whether the surface holds a capture: from a capture that succeeded to
     // the start of the next one.
     bool holdsCapture_ = false;

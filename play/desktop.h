@@ -55,6 +55,17 @@ enum class TAnswer {
     Gone,      // the window no longer exists
 };
 
+// The way a capture got the window's picture.
+enum class CaptureWay {
+    // The window drew itself (PrintWindow).
+    PrintWindow,
+    // The window drew itself with the content the system composes for it
+    // (PrintWindow with PW_RENDERFULLCONTENT).
+    PrintWindowFullContent,
+    // What the screen shows of it was copied.
+    ScreenCopy,
+};
+
 // The game's side of a turn. A failure of the platform (no memory, no bitmap,
 // input the system refused) is thrown as an exception derived from
 // std::exception.
@@ -79,10 +90,15 @@ public:
     // Makes the capture surface width × height pixels (anew when its size
     // differs, which frees the old pixels), fills it grey and draws the whole
     // window into it with the window's outer top-left corner at (0, 0); what
-    // the window does not draw stays grey. False when the system could not
-    // capture the window at all, as when it has gone: the surface then holds
-    // no capture until the next one succeeds.
-    virtual bool CaptureWindow(WindowHandle window, int width, int height) = 0;
+    // the window does not draw stays grey. A way that drew nothing, its sample
+    // points (the board moved by boardOffset) all of one colour that is no
+    // tile, may be followed by another. The way that gave the picture; nullopt
+    // when the system could not capture the window at all, as when it has
+    // gone: the surface then holds no capture until the next one succeeds.
+    virtual std::optional<CaptureWay> CaptureWindow(WindowHandle window,
+                                                    int width,
+                                                    int height,
+                                                    TPoint boardOffset) = 0;
 
     // The colours of the cells' sample points, the board moved by
     // boardOffset from its usual place, in the capture surface as it is now,

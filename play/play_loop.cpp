@@ -314,8 +314,10 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     seen.captureWidth = std::min(rect.Right - rect.Left, MaxCaptureSide);
     seen.captureHeight = std::min(rect.Bottom - rect.Top, MaxCaptureSide);
     mainWindow_.SetPictureSize(seen.captureWidth, seen.captureHeight);
-    seen.captured = desktop_.CaptureWindow(seen.window, seen.captureWidth, seen.captureHeight);
-    if (!seen.captured) {
+    // Whether a capture drew anything is judged where the board is read.
+    seen.capturedBy =
+        desktop_.CaptureWindow(seen.window, seen.captureWidth, seen.captureHeight, BoardOffset());
+    if (!seen.capturedBy) {
         // Told apart for the player: a game on the screen is not missing.
         if (desktop_.MeasureWindow(seen.window)) {
             return RunEnd{ended::CaptureFailed{}};

@@ -18,10 +18,11 @@ struct GameSeen {
     std::optional<TRect> windowRect;
     bool minimized = false;
     std::optional<TAnswer> answer;
-    // The capture's width and height, and whether the system captured it.
+    // The capture's width and height, and the way that gave its picture;
+    // nullopt when the system did not capture it.
     int captureWidth = 0;
     int captureHeight = 0;
-    bool captured = false;
+    std::optional<CaptureWay> capturedBy;
 };
 
 // A click of a move: its screen point, the top-level window found there (0

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "play/desktop.h"
+
 namespace cornerbot::record_words {
 
 // Every line ends in CR LF, as Notepad shows it on any Windows.
@@ -42,9 +44,24 @@ inline constexpr std::string_view To = "to";
 inline constexpr std::string_view Game = "game";
 inline constexpr std::string_view None = "none";
 
-// "capture W x H, captured" (or ", failed"): the turn's capture.
+// "capture W x H, captured by WAY" (or ", failed"): the turn's capture, and
+// the way that gave its picture. A record of an earlier cornerbot says
+// ", captured" alone.
 inline constexpr std::string_view Capture = "capture";
 inline constexpr std::string_view By = "x";
+inline constexpr std::string_view Captured = "captured";
+inline constexpr std::string_view CapturedBy = "captured by";
+inline constexpr std::string_view CaptureFailed = "failed";
+
+struct CaptureWayWord {
+    CaptureWay way;
+    std::string_view word;
+};
+inline constexpr CaptureWayWord CaptureWayWords[] = {
+    {CaptureWay::PrintWindow, "print window"},
+    {CaptureWay::PrintWindowFullContent, "print window full content"},
+    {CaptureWay::ScreenCopy, "screen copy"},
+};
 
 // "capture file W x H NAME", or "capture file none": the picture kept beside
 // the record, the part of the last capture that holds the board, the frame

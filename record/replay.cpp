@@ -293,7 +293,7 @@ private:
         } else if (StartsWith(line, std::string(record_words::CaptureFile) + ' ')) {
             ReadCaptureFile(line, words);
         } else if (first == record_words::Capture) {
-            Advance(Stage::Game, Stage::Capture, record_words::Capture);
+            ReadCaptureLine(line);
         } else if (line == record_words::Board) {
             ReadBoard();
         } else if (first == record_words::Move) {
@@ -522,6 +522,39 @@ private:
             Differ(lineNumber_, "the search finds " + MoveText(today) + " today, and the record says " +
                                     MoveText(recorded));
         }
+    }
+
+    // "capture W x H, " and then how it went: failed, or captured by one of
+    // the ways; or captured alone, as an earlier cornerbot wrote it.
+    void ReadCaptureLine(std::string_view line) {
+        Advance(Stage::Game, Stage::Capture, record_words::Capture);
+        const std::size_t comma = line.find(", ");
+        const std::vector<std::string_view> size = Words(line.substr(0, comma));
+        if (comma == std::string_view::npos || size.size() != 4 || size[2] != record_words::By) {
+            throw BadRecord(
+                lineNumber_,
+                "a capture line reads " +
+                    Quoted(record_words::Spaced({record_words::Capture, "W", record_words::By, "H, HOW"})));
+        }
+        Number(size[1], 0, MaxCaptureSide, "a capture width");
+        Number(size[3], 0, MaxCaptureSide, "a capture height");
+        const std::string_view how = line.substr(comma + 2);
+        if (how == record_words::CaptureFailed || how == record_words::Captured) {
+            return;
+        }
+        const std::string capturedBy = std::string(record_words::CapturedBy) + ' ';
+        if (StartsWith(how, capturedBy)) {
+            const std::string_view way = how.substr(capturedBy.size());
+            for (const record_words::CaptureWayWord& word : record_words::CaptureWayWords) {
+                if (way == word.word) {
+                    return;
+                }
+            }
+            throw BadRecord(lineNumber_, Quoted(way) + " is not a way cornerbot captures the game window");
+        }
+        throw BadRecord(lineNumber_, "a capture line says after the size " + Quoted(record_words::Captured) +
+                                         " or " + Quoted(record_words::CaptureFailed) + ", not " +
+                                         Quoted(how));
     }
 
     void ReadCaptureFile(std::string_view line, const std::vector<std::string_view>& words) {

@@ -51,6 +51,15 @@ std::string AnswerText(TAnswer answer) {
     return "unknown answer";
 }
 
+std::string_view WordOf(CaptureWay way) {
+    for (const CaptureWayWord& word : CaptureWayWords) {
+        if (word.way == way) {
+            return word.word;
+        }
+    }
+    return "unknown way";
+}
+
 std::string OffsetText(TPoint offset) {
     return std::to_string(offset.x) + ' ' + std::to_string(offset.y);
 }
@@ -312,7 +321,8 @@ void RunRecord::WriteGameLookedAt(const GameSeen& game) {
     }
     if (game.captureWidth > 0 || game.captureHeight > 0) {
         Line(Spaced({Capture, std::to_string(game.captureWidth), By, std::to_string(game.captureHeight)}) +
-             (game.captured ? ", captured" : ", failed"));
+             ", " +
+             (game.capturedBy ? Spaced({CapturedBy, WordOf(*game.capturedBy)}) : std::string(CaptureFailed)));
     }
 }
 

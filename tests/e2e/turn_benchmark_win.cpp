@@ -79,7 +79,7 @@ int Run(int iterations) {
         const int width = rect->Right - rect->Left;
         const int height = rect->Bottom - rect->Top;
         const auto captureStart = Clock::now();
-        const bool captured = desktop.CaptureWindow(window, width, height);
+        const std::optional<CaptureWay> captured = desktop.CaptureWindow(window, width, height, {});
         captureMicroseconds = std::chrono::duration<double, std::micro>(Clock::now() - captureStart).count();
         if (observer != nullptr) {
             observer->GameLookedAt({window, rect, false, TAnswer::Answered, width, height, captured});

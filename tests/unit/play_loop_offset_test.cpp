@@ -59,6 +59,9 @@ TEST_F(PlayLoopOffsetTest, LaterTurnsReadAtTheOffsetWithoutLookingAgain) {
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::BoardNotFull});
     EXPECT_EQ(ends[0], (RunEnd{ended::BoardNotFull{{10, 10}, Grey}}));
     EXPECT_EQ(platform.marks.end, (TPoint{282, 350}));
+    // Each capture judges whether it drew anything where the board is read:
+    // at the usual place for the two looks, then where the board lies.
+    EXPECT_EQ(platform.captureOffsets, (std::vector<TPoint>{{0, 0}, {0, 0}, {-1, 19}, {-1, 19}}));
 }
 
 // A run nested in the outer one's move reads where the outer run found the

@@ -20,7 +20,7 @@ TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
 TEST(ScriptedPlatformTest, CaptureReadsAsTheBoardTheGameShows) {
     ScriptedPlatform platform;
     platform.game = GameWindow{Handle, Home, Block46};
-    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400));
+    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400, {}));
     TBoard board{};
     ReadBoard(platform.SampleCapture({}).value(), board);
     EXPECT_EQ(board, BoardOf(Block46));
@@ -30,9 +30,9 @@ TEST(ScriptedPlatformTest, FailedCaptureLeavesNothingToRead) {
     ScriptedPlatform platform;
     platform.game = GameWindow{Handle, Home, Block46};
     EXPECT_EQ(platform.SampleCapture({}), std::nullopt);
-    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400));
+    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400, {}));
     platform.game->captureFails = true;
-    EXPECT_FALSE(platform.CaptureWindow(Handle, 300, 450));
+    EXPECT_FALSE(platform.CaptureWindow(Handle, 300, 450, {}));
     EXPECT_EQ(platform.SurfaceHeight(), 450);
     EXPECT_EQ(platform.SampleCapture({}), std::nullopt);
 }

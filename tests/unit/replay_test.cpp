@@ -277,6 +277,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      "board offset 0 1\r\ncapture 320 x 392, captured\r\n");
                  },
                  true, "board offset", "out of order: a board offset line in the wrong place"},
+        BadInput{"CaptureByAWayCornerbotHasNot",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture 320 x 392, captured\r\n",
+                                     "capture 320 x 392, captured by paint\r\n");
+                 },
+                 true, "capture 320", "\"paint\" is not a way cornerbot captures the game window"},
+        BadInput{"CaptureNeitherCapturedNorFailed",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture 320 x 392, captured\r\n", "capture 320 x 392, drawn\r\n");
+                 },
+                 true, "capture 320",
+                 "a capture line says after the size \"captured\" or \"failed\", not \"drawn\""},
         BadInput{"EndLineWithNoReason",
                  [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
                  "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
@@ -299,6 +311,27 @@ TEST_F(ReplayInputTest, CaptureNamedWithAFolderIsRefused) {
     EXPECT_TRUE(outcome.output.starts_with("line " + std::to_string(LineOf(record, "capture file ")) +
                                            ": the capture "))
         << outcome.output;
+}
+
+// Each turn's capture line names the way that gave its picture; a record of
+// an earlier cornerbot, which names none, replays too (KeptRecordTest).
+TEST_F(ReplayInputTest, CaptureLinesNamingTheirWayReplay) {
+    ASSERT_FALSE(record.empty());
+    const char* const lines[] = {"capture 320 x 392, captured by print window",
+                                 "capture 320 x 392, captured by print window full content",
+                                 "capture 320 x 392, captured by screen copy"};
+    for (const char* line : lines) {
+        std::string text = record;
+        for (std::size_t at = text.find("capture 320 x 392, captured\r\n"); at != std::string::npos;
+             at = text.find("capture 320 x 392, captured\r\n", at)) {
+            text.replace(at, std::string_view("capture 320 x 392, captured").size(), line);
+        }
+        ASSERT_NE(text.find(std::string(line) + "\r\nboard"), std::string::npos) << line;
+        const ReplayOutcome outcome = Replay(text, capture);
+        EXPECT_EQ(outcome.exitCode, expected::ReplayClean) << line << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find("\n4 turns replayed, 0 differences"), std::string::npos)
+            << line << ": " << outcome.output;
+    }
 }
 
 // Notepad may save the record again with a mark of UTF-8 in front: it still

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -85,7 +86,7 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     const std::vector<std::string> expected = {
         "turn 1 depth 1 at 3 ms",
         R"(game class "PracticeGame" at 100 50 400 450, not minimised, answered)",
-        "capture 300 x 400, captured",
+        "capture 300 x 400, captured by print window",
         "move 4 6 5 7",
         "click 215, 269: the game's window, made",
         "capture file 300 x 400 last-capture.bmp"};
@@ -94,6 +95,39 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     }
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
+// Each turn's capture line names the way that gave its picture, or says the
+// capture failed; the replay reads each line as written.
+TEST(RecordedCaptureTest, CaptureLineNamesTheWayThatGaveThePicture) {
+    struct Case {
+        const char* name;
+        CaptureWay way;
+        bool fails;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"PrintWindow", CaptureWay::PrintWindow, false, "capture 300 x 400, captured by print window"},
+        {"FullContent", CaptureWay::PrintWindowFullContent, false,
+         "capture 300 x 400, captured by print window full content"},
+        {"ScreenCopy", CaptureWay::ScreenCopy, false, "capture 300 x 400, captured by screen copy"},
+        {"Failed", CaptureWay::ScreenCopy, true, "capture 300 x 400, failed"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        PlayLoop loop{platform, platform};
+        MemorySink sink;
+        RunRecord record{platform, sink, TestHeader(), {}, [] { return 1000; }};
+        loop.Watch(&record);
+        platform.game = GameWindow{Handle, Home, EmptyLastCell};
+        platform.game->capturedBy = c.way;
+        platform.game->captureFails = c.fails;
+        loop.Play();
+        const std::vector<std::string> lines = RecordLines(sink.record);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.name << "\n" << sink.record;
+        const ReplayOutcome replay = Replay(sink);
+        EXPECT_EQ(replay.exitCode, expected::ReplayClean) << c.name << ": " << replay.output;
+    }
 }
 
 // Where each outermost run reads the board is a line of its own, the usual
@@ -392,7 +426,8 @@ TEST_F(RecordedRun, GameWindowOfZeroWidthIsRecordedAndReplays) {
     ShowGame(TRect{100, 50, 100, 450}, Block46);
     loop.Play();
     const std::vector<std::string> lines = RecordLines(sink.record);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured by print window"),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "capture file none"), lines.end());
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: no board near the usual place: cell 1 1");
     const ReplayOutcome replay = Replay(sink);
@@ -574,7 +609,7 @@ TEST_P(RecordBoundTest, ThousandTurnsStayUnderTheBound) {
             EXPECT_GE(thisTurn - part, c.tailBytes) << "turn " << turn;
             EXPECT_LT(thisTurn - part - lastTurn, c.tailBytes) << "turn " << turn;
         }
-        record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, true});
+        record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, CaptureWay::PrintWindow});
         record.BoardRead(colors, board);
         record.MoveChosen(move, move);
         for (int corner = 0; corner < 4; ++corner) {
@@ -627,7 +662,7 @@ void RecordTurn(RunRecord& record, int depth, int clicks) {
     ReadBoard(colors, board);
     const std::optional<TRect> move = FindRectangle(board);
     record.TurnBegan(depth);
-    record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, true});
+    record.GameLookedAt({Handle, Home, false, TAnswer::Answered, 300, 400, CaptureWay::PrintWindow});
     record.BoardRead(colors, board);
     record.MoveChosen(move, move);
     for (int click = 0; click < clicks; ++click) {

@@ -56,7 +56,10 @@ TAnswer ScriptedPlatform::AskWindow(WindowHandle window) {
     return IsGame(window) ? game->answer : TAnswer::Gone;
 }
 
-bool ScriptedPlatform::CaptureWindow(WindowHandle window, int width, int height) {
+std::optional<CaptureWay> ScriptedPlatform::CaptureWindow(WindowHandle window,
+                                                          int width,
+                                                          int height,
+                                                          TPoint boardOffset) {
     Count();
     Reach(Moment::Capture);
     if (!surface_ || width != surface_->width || height != surface_->height) {
@@ -70,19 +73,20 @@ bool ScriptedPlatform::CaptureWindow(WindowHandle window, int width, int height)
         }
     }
     holdsCapture_ = false;
+    captureOffsets.push_back(boardOffset);
     if (!surface_) {
         holdsCapture_ = true;
-        return true;
+        return CaptureWay::PrintWindow;
     }
     Fill(ColorOfKind('0'));
     if (!IsGame(window) || game->captureFails) {
-        return false;
+        return std::nullopt;
     }
     if (!game->drawsNothing) {
         Paint(*game);
     }
     holdsCapture_ = true;
-    return true;
+    return game->capturedBy;
 }
 
 std::optional<BoardColors> ScriptedPlatform::SampleCapture(TPoint boardOffset) {

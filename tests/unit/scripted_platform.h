@@ -84,6 +84,8 @@ struct GameWindow {
     // The capture succeeds but draws nothing, as PrintWindow of another
     // process's window under Wine.
     bool drawsNothing = false;
+    // The way the capture says gave its picture.
+    CaptureWay capturedBy = CaptureWay::PrintWindow;
     // A move whose four clicks land on the corners of a rectangle of one
     // kind gets a new board, as in the game: every tile kind becomes the
     // next one (1 to 2, …, 4 to 1), which leaves the search's next move
@@ -180,6 +182,9 @@ public:
 
     // What was seen, in order within each kind.
     std::vector<Click> clicks;
+    // Where each capture was told the board lies, from its usual place: where
+    // it judges whether it drew anything.
+    std::vector<TPoint> captureOffsets;
     // The pauses that follow no click, such as one before a second look.
     std::vector<std::uint32_t> pausesWithoutClick;
     std::vector<std::string> logLines;
@@ -204,7 +209,10 @@ public:
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
-    bool CaptureWindow(WindowHandle window, int width, int height) override;
+    std::optional<CaptureWay> CaptureWindow(WindowHandle window,
+                                            int width,
+                                            int height,
+                                            TPoint boardOffset) override;
     std::optional<BoardColors> SampleCapture(TPoint boardOffset) override;
     std::optional<TRect> ClientArea(WindowHandle window) override;
     WindowHandle WindowAt(TPoint point) override;

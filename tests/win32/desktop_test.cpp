@@ -245,7 +245,7 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
     // What the screen shows may lag behind the painting by a moment.
     TSurfaceView view;
     const bool matched = test::WaitUntil([&] {
-        if (!desktop.CaptureWindow(handle, WindowWidth, WindowHeight)) {
+        if (!desktop.CaptureWindow(handle, WindowWidth, WindowHeight, {})) {
             return false;
         }
         view = surface.View();
@@ -309,12 +309,12 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
     const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
     const POINT offset = window.ClientOffset();
     ASSERT_TRUE(test::WaitUntil([&] {
-        return desktop.CaptureWindow(handle, WindowWidth, WindowHeight) &&
+        return desktop.CaptureWindow(handle, WindowWidth, WindowHeight, {}) &&
                PixelAt(surface.View(), offset.x + 5, offset.y + 5) == ColourWindow::ColorAt(5, 5);
     }));
 
     Win32Desktop printing(surface, CaptureMethod::PrintWindow);
-    ASSERT_TRUE(printing.CaptureWindow(handle, WindowWidth, WindowHeight));
+    ASSERT_TRUE(printing.CaptureWindow(handle, WindowWidth, WindowHeight, {}));
     const std::optional<TSurfaceView> view = surface.View();
     const TColor grey = MakeColor(128, 128, 128);
     for (int row = 1; row <= BoardSize; ++row) {
@@ -333,7 +333,7 @@ TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
 TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
-    ASSERT_TRUE(desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40));
+    ASSERT_TRUE(desktop.CaptureWindow(handle, WindowWidth + 40, WindowHeight + 40, {}));
     EXPECT_EQ(PixelAt(surface.View(), WindowWidth + 20, 10), MakeColor(128, 128, 128));
     EXPECT_EQ(PixelAt(surface.View(), 10, WindowHeight + 20), MakeColor(128, 128, 128));
 }
@@ -343,7 +343,7 @@ TEST_F(DesktopTest, CaptureLargerThanTheWindowIsGreyBeyondIt) {
 TEST_F(DesktopTest, CopyOfACaptureWithinTheLargestIsTheCapturesSize) {
     const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, 300, 400);
     const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
-    ASSERT_TRUE(desktop.CaptureWindow(handle, 300, 400));
+    ASSERT_TRUE(desktop.CaptureWindow(handle, 300, 400, {}));
     const std::optional<CaptureImage> copy = desktop.CopyCapture(400, 450);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->width, 300);
@@ -360,7 +360,8 @@ TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
     }
     for (const CaptureMethod method : {CaptureMethod::ScreenCopy, CaptureMethod::PrintWindow}) {
         Win32Desktop capturing(surface, method);
-        EXPECT_FALSE(capturing.CaptureWindow(handle, WindowWidth, WindowHeight)) << static_cast<int>(method);
+        EXPECT_FALSE(capturing.CaptureWindow(handle, WindowWidth, WindowHeight, {}))
+            << static_cast<int>(method);
         EXPECT_EQ(capturing.SampleCapture({}), std::nullopt) << "nothing to read after a failed capture";
     }
 }
@@ -376,7 +377,7 @@ TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart)
     std::optional<TSurfaceView> view;
     const bool matched = test::WaitUntil([&] {
         view.reset();
-        if (desktop.CaptureWindow(handle, MaxCaptureSide, rect.Bottom - rect.Top)) {
+        if (desktop.CaptureWindow(handle, MaxCaptureSide, rect.Bottom - rect.Top, {})) {
             view = surface.View();
         }
         return view && PixelAt(*view, expected::FirstSampleX, expected::FirstSampleY) ==
@@ -472,7 +473,8 @@ TEST_F(DesktopTest, TwentyThousandCapturesLeaveNoGdiOrUserObjectBehind) {
     const auto cycle = [&](int i) {
         const WindowHandle handle = desktop.FindWindowByTitle("Macromedia Flash Player 8");
         const TRect rect = desktop.MeasureWindow(handle).value();
-        ASSERT_TRUE(desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top));
+        ASSERT_TRUE(
+            desktop.CaptureWindow(handle, rect.Right - rect.Left - i % 2, rect.Bottom - rect.Top, {}));
         ReadBoard(desktop.SampleCapture({}).value(), board);
     };
     cycle(0);

@@ -105,7 +105,7 @@ protected:
         RECT rect{};
         GetWindowRect(gameWindow_, &rect);
         board_ = {};
-        if (desktop.CaptureWindow(Game(), rect.right - rect.left, rect.bottom - rect.top)) {
+        if (desktop.CaptureWindow(Game(), rect.right - rect.left, rect.bottom - rect.top, {})) {
             ReadBoard(surface_.View(), board_);
         }
     }
