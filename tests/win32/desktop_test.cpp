@@ -28,6 +28,7 @@ namespace cornerbot {
 namespace {
 
 using test::ColourWindow;
+using test::SolidWindow;
 
 // At the screen's right edge, so that every point the tests click or copy is
 // on the screen. Under Wine the capture copies the screen.
@@ -294,39 +295,167 @@ TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
     }
 }
 
-// What a capture does not draw is grey, which reads as no tile: a capture
-// that draws nothing never shows the board of the one before. Wine's
-// PrintWindow has a window of this process draw its client area only, and
-// ColourWindow draws nothing for it. On Windows PrintWindow is the default
-// capture, and draws the whole window, client area included
-// (CapturesTheWholeWindowWithItsFrame): there this capture draws it all.
-TEST_F(DesktopTest, CaptureThatDrawsNothingLeavesGrey) {
-    if (!RunningUnderWine()) {
-        GTEST_SKIP() << "needs Wine's PrintWindow, which leaves the client area of a window that does not "
-                        "answer WM_PRINTCLIENT undrawn";
-    }
-    const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
-    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
-    const POINT offset = window.ClientOffset();
-    ASSERT_TRUE(test::WaitUntil([&] {
-        return desktop.CaptureWindow(handle, WindowWidth, WindowHeight, {}) &&
-               PixelAt(surface.View(), offset.x + 5, offset.y + 5) == ColourWindow::ColorAt(5, 5);
-    }));
+// A stand-in for the system's PrintWindow: what it draws for flags 0 and for
+// PW_RENDERFULLCONTENT, as the test says. Windows draws nothing, or black,
+// for a window it composes; Wine draws nothing for another process's window.
+enum class Print { Nothing, Black, Tiles, OneTile, Fails };
+struct ScriptedPrint {
+    Print plain = Print::Nothing;
+    Print fullContent = Print::Nothing;
+};
+ScriptedPrint scriptedPrint;
 
-    Win32Desktop printing(surface, CaptureMethod::PrintWindow);
-    ASSERT_TRUE(printing.CaptureWindow(handle, WindowWidth, WindowHeight, {}));
-    const std::optional<TSurfaceView> view = surface.View();
-    const TColor grey = MakeColor(128, 128, 128);
-    for (int row = 1; row <= BoardSize; ++row) {
-        for (int column = 1; column <= BoardSize; ++column) {
-            const int x = expected::FirstSampleX + expected::CellPitchPx * (column - 1);
-            const int y = expected::FirstSampleY + expected::CellPitchPx * (row - 1);
-            EXPECT_EQ(PixelAt(*view, x, y), grey) << "cell " << column << ", " << row;
-        }
+// The colour of a tile, as the game paints one.
+const TColor TileColour = MakeColor(230, 30, 60);
+const TColor Grey = MakeColor(128, 128, 128);
+
+BOOL WINAPI ScriptedPrintWindow(HWND, HDC dc, UINT flags) {
+    const Print print = flags == 0   ? scriptedPrint.plain
+                        : flags == 2 ? scriptedPrint.fullContent
+                                     : Print::Fails;
+    const UniqueBrush tile(CreateSolidBrush(TileColour));
+    const RECT all{0, 0, 10000, 10000};
+    switch (print) {
+        case Print::Nothing:
+            return TRUE;
+        case Print::Black:
+            return PatBlt(dc, 0, 0, 10000, 10000, BLACKNESS);
+        case Print::Tiles:
+            return FillRect(dc, &all, tile.Get()) != 0;
+        case Print::OneTile:
+            // At cell 1 1 of a board 13 pixels below its usual place.
+            return SetPixel(dc, 31, 92, TileColour) != CLR_INVALID;
+        case Print::Fails:
+            return FALSE;
     }
-    TBoard board{};
-    ReadBoard(*view, board);
-    EXPECT_EQ(board, TBoard{});
+    return FALSE;
+}
+
+// A PrintWindow capture whose sample points all read one colour that is no
+// tile is taken again with the composed content, then from the screen where
+// the game lies wholly on it with no other window over its points; the first
+// that shows something is the picture, the way it came by is told. A
+// PrintWindow that fails is the capture's failure.
+TEST(DesktopCaptureWayTest, PictureThatShowsNothingIsTakenAnotherWay) {
+    enum class Place { Clear, Covered, PartlyOffTheScreen };
+    struct Case {
+        const char* name;
+        ScriptedPrint print;
+        Place place;
+        TPoint boardOffset;
+        std::optional<CaptureWay> way;
+        // Cell 1 1's colour in the picture; nullopt: the game's own, as the
+        // screen shows it.
+        std::optional<TColor> cell11;
+    };
+    const Case cases[] = {
+        {"PrintWindowDraws",
+         {Print::Tiles, Print::Nothing},
+         Place::Clear,
+         {},
+         CaptureWay::PrintWindow,
+         TileColour},
+        {"NothingThenTheComposedContent",
+         {Print::Nothing, Print::Tiles},
+         Place::Clear,
+         {},
+         CaptureWay::PrintWindowFullContent,
+         TileColour},
+        {"NothingTwiceThenTheScreen",
+         {Print::Nothing, Print::Nothing},
+         Place::Clear,
+         {},
+         CaptureWay::ScreenCopy,
+         std::nullopt},
+        {"BlackTwiceThenTheScreen",
+         {Print::Black, Print::Black},
+         Place::Clear,
+         {},
+         CaptureWay::ScreenCopy,
+         std::nullopt},
+        {"NothingThenRefusedThenTheScreen",
+         {Print::Nothing, Print::Fails},
+         Place::Clear,
+         {},
+         CaptureWay::ScreenCopy,
+         std::nullopt},
+        {"OneTileWhereTheBoardLies",
+         {Print::OneTile, Print::Nothing},
+         Place::Clear,
+         {0, 13},
+         CaptureWay::PrintWindow,
+         TileColour},
+        {"OneTileAwayFromTheBoard",
+         {Print::OneTile, Print::Nothing},
+         Place::Clear,
+         {},
+         CaptureWay::ScreenCopy,
+         std::nullopt},
+        {"ScreenRefusedUnderAnotherWindow",
+         {Print::Nothing, Print::Nothing},
+         Place::Covered,
+         {},
+         CaptureWay::PrintWindowFullContent,
+         Grey},
+        {"BlackAndScreenRefusedUnderAnotherWindow",
+         {Print::Black, Print::Black},
+         Place::Covered,
+         {},
+         CaptureWay::PrintWindowFullContent,
+         MakeColor(0, 0, 0)},
+        {"ComposedRefusedAndScreenRefused",
+         {Print::Black, Print::Fails},
+         Place::Covered,
+         {},
+         CaptureWay::PrintWindow,
+         MakeColor(0, 0, 0)},
+        {"ScreenRefusedPartlyOffTheScreen",
+         {Print::Nothing, Print::Nothing},
+         Place::PartlyOffTheScreen,
+         {},
+         CaptureWay::PrintWindowFullContent,
+         Grey},
+        {"PrintWindowFails", {Print::Fails, Print::Tiles}, Place::Clear, {}, std::nullopt, std::nullopt},
+    };
+    // One surface for every case: what a capture does not draw is grey, never
+    // the board of the capture before.
+    CaptureSurface surface;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT place =
+            c.place == Place::PartlyOffTheScreen ? POINT{test::WorkArea().left - 10, WindowTop} : WindowPlace;
+        const ColourWindow window(L"Macromedia Flash Player 8", place.x, place.y, WindowWidth, WindowHeight);
+        std::optional<SolidWindow> cover;
+        if (c.place == Place::Covered) {
+            cover.emplace(L"Notepad", RGB(255, 255, 255), place.x + 20, place.y + 100, 60, 60);
+        }
+        SetForegroundWindow(cover ? cover->Handle() : window.Handle());
+        const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
+        const POINT offset = window.ClientOffset();
+        const TColor shown =
+            ColourWindow::ColorAt(31 + c.boardOffset.x - offset.x, 79 + c.boardOffset.y - offset.y);
+        // What the screen shows may lag behind the painting by a moment.
+        CaptureSurface screenSurface;
+        Win32Desktop copying(screenSurface, CaptureMethod::ScreenCopy);
+        if (c.place == Place::Clear) {
+            ASSERT_TRUE(test::WaitUntil([&] {
+                const std::optional<CaptureWay> way =
+                    copying.CaptureWindow(handle, WindowWidth, WindowHeight, {});
+                return way && copying.SampleCapture(c.boardOffset).value()[0][0] == shown;
+            }));
+        }
+
+        scriptedPrint = c.print;
+        Win32Desktop desktop(surface, CaptureMethod::PrintWindow, {}, {&ScriptedPrintWindow});
+        EXPECT_EQ(desktop.CaptureWindow(handle, WindowWidth, WindowHeight, c.boardOffset), c.way);
+        const std::optional<BoardColors> colors = desktop.SampleCapture(c.boardOffset);
+        if (!c.way) {
+            EXPECT_EQ(colors, std::nullopt) << "nothing to read after a failed capture";
+            continue;
+        }
+        ASSERT_TRUE(colors);
+        EXPECT_EQ(ColorAt(*colors, 1, 1), c.cell11.value_or(shown));
+    }
 }
 
 // Grey too beyond the window's own size, where a larger surface reaches.
