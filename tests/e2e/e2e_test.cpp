@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,34 @@ std::string WaitForEndLine(const std::filesystem::path& record, Milliseconds tim
     return last.starts_with("run 1 ended: ") ? last : std::string();
 }
 
+// The record's lines that begin with start.
+std::vector<std::string> LinesStarting(const std::string& record, std::string_view start) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < record.size();) {
+        const std::size_t end = std::min(record.find("\r\n", at), record.size());
+        const std::string line = record.substr(at, end - at);
+        if (line.starts_with(start)) {
+            lines.push_back(line);
+        }
+        at = end + 2;
+    }
+    return lines;
+}
+
+// An environment variable set for the programs started while it lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const wchar_t* name, const wchar_t* value) : name_(name) {
+        SetEnvironmentVariableW(name, value);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
+
+private:
+    const wchar_t* name_;
+};
+
 // A game played to its end leaves the two files where a player finds them;
 // the record replays, and its end line names the cell that ended the run.
 TEST_F(EndToEndTest, GameOverLeavesTheRecordAndCaptureInLocalAppData) {
@@ -166,7 +195,44 @@ TEST_F(EndToEndTest, GameOverLeavesTheRecordAndCaptureInLocalAppData) {
     EXPECT_EQ(image->width, practice::WindowWidth < 400 ? practice::WindowWidth : 400);
     const ReplayOutcome replay = ReplayRecordFile(folder / "last-run.txt");
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    // Not forced, the capture under Wine copies the screen at once.
+    const std::string text = ReadWholeFile(folder / "last-run.txt").value_or("");
+    const char* const way = RunningUnderWine() ? "capture 320 x 392, captured by screen copy"
+                                               : "capture 320 x 392, captured by print window";
+    EXPECT_EQ(LinesStarting(text, "capture 3"), std::vector<std::string>(4, way)) << text;
     CloseCornerbot();
+}
+
+// With PrintWindow forced, the way Windows captures: under Wine the practice
+// game, another process, draws nothing for it, nor for its composed content,
+// and each turn's picture is copied from the screen. The game is played to
+// its end, and the record names the way of each turn's picture.
+TEST_F(EndToEndTest, GameIsPlayedToItsEndWhenPrintWindowDrawsNothing) {
+    const std::filesystem::path record = folder_ / "forced.txt";
+    StartGame(L"--seed 11 --moves 3");
+    {
+        const ScopedEnvironment forced(L"CORNERBOT_CAPTURE_METHOD", L"print window");
+        StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    }
+    const Point origin = GameOrigin();
+    PressGo();
+    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.over; }, 90s)) << "the game did not end";
+    EXPECT_EQ(WaitForEndLine(record), "run 1 ended: board not full: cell 1 1 is A0A0A0: no tile kind");
+    const std::vector<std::wstring> memo = MemoLines();
+    CloseCornerbot();
+    ASSERT_EQ(memo.size(), 4u) << "Memo1 and the three moves";
+    const GameLog log = ReadGameLog();
+    ASSERT_EQ(log.clicks.size(), 12u);
+    ExpectClicksOf({memo.begin() + 1, memo.end()}, log.clicks, 0, origin);
+    const std::string text = ReadWholeFile(record).value_or("");
+    EXPECT_EQ(LinesStarting(text, "capture method "),
+              std::vector<std::string>{"capture method print window"});
+    // Three moves' turns and the one that read the game over.
+    const char* const way = RunningUnderWine() ? "capture 320 x 392, captured by screen copy"
+                                               : "capture 320 x 392, captured by print window";
+    EXPECT_EQ(LinesStarting(text, "capture 3"), std::vector<std::string>(4, way)) << text;
+    const ReplayOutcome replay = ReplayRecordFile(record);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
 
 // Each stop says its reason in words, in a record at a path of spaces and
