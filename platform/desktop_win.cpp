@@ -100,9 +100,9 @@ TRect VirtualScreen() {
 // Under Wine, PrintWindow on another process's window sends it WM_PRINT with a
 // device context that process cannot draw on, and returns TRUE with the bitmap
 // left as it was. There the window is copied from the screen instead; a
-// window lying over the game then shows in the capture as black.
-// The one value the tests' setting takes is Windows' own way: on Windows it
-// changes nothing, and a player who never sets it sees nothing change.
+// window lying over the game then shows in the capture as black. The one
+// value the tests' setting takes is Windows' own way: on Windows it changes
+// nothing, and under Wine it is set by the tests alone.
 CaptureMethod DefaultCaptureMethod() {
     static const CaptureMethod method = [] {
         constexpr std::wstring_view Forced = L"print window";
@@ -220,8 +220,9 @@ std::optional<CaptureWay> Win32Desktop::PrintOrTakeOtherwise(HWND window, TPoint
         if (Take(window, way)) {
             held = way;
         } else if (!Take(window, held)) {
-            // What a refused way left behind is no picture of the game: the
-            // one before is taken again.
+            // A refused way may have left part of a picture: the one before
+            // is taken again, and a window that can no longer be taken so
+            // has no capture.
             return std::nullopt;
         }
     }
