@@ -446,7 +446,7 @@ TEST(DesktopCaptureWayTest, PictureThatShowsNothingIsTakenAnotherWay) {
         }
 
         scriptedPrint = c.print;
-        Win32Desktop desktop(surface, CaptureMethod::PrintWindow, {}, {&ScriptedPrintWindow});
+        Win32Desktop desktop(surface, CaptureMethod::PrintWindow, {}, {}, {&ScriptedPrintWindow});
         EXPECT_EQ(desktop.CaptureWindow(handle, WindowWidth, WindowHeight, c.boardOffset), c.way);
         const std::optional<BoardColors> colors = desktop.SampleCapture(c.boardOffset);
         if (!c.way) {
