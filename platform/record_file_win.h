@@ -19,6 +19,9 @@ namespace cornerbot {
 struct RecordPaths {
     std::wstring record;
     std::wstring capture;
+    // The capture is in cornerbot's own folder: whatever is in its place is
+    // cornerbot's, a capture of a version before the mark among them.
+    bool ownFolder = false;
 };
 
 // last-run.txt and last-capture.bmp in the cornerbot folder of the user's
@@ -37,7 +40,10 @@ RecordPaths RecordPathsFor(std::wstring path);
 // without emptying it: a file of the user's keeps its content until a run
 // has something to put in its place. Only a file on a disk will do: a write
 // to a pipe, a console, a serial port, a printer or NUL can wait for as long
-// as another program likes, and the run's thread is the window's.
+// as another program likes, and the run's thread is the window's. Neither a
+// read-only file nor one where the capture goes that cornerbot did not write
+// (a picture of the user's) will do either. A refused target leaves nothing
+// of cornerbot's: neither the file nor the folder made for it.
 std::optional<std::wstring> RecordTargetProblem(const std::wstring& path);
 
 // The record's opening lines about this system: cornerbot's version, that of
@@ -50,7 +56,10 @@ RecordHeader SystemRecordHeader(CaptureMethod method);
 // parent only if it exists. It writes only the record and the capture, and
 // only to files on a disk; the capture of the run before stays until this
 // run's replaces it, and a capture that cannot be written whole leaves it
-// as it was.
+// as it was. The capture is written through CAPTURE.PID.part beside it,
+// removed when it cannot be put in the capture's place; a run's start
+// removes the parts that killed runs left. It never replaces a file it did
+// not write (RecordTargetProblem), nor a read-only one.
 class RecordFile final : public RecordSink {
 public:
     explicit RecordFile(RecordPaths paths);
@@ -59,12 +68,14 @@ public:
     bool Append(std::string_view text) override;
     bool CutTo(std::uint64_t size) override;
     bool WriteCapture(std::string_view bmp) override;
+    std::string WhyNoCapture() const override;
     std::string CaptureName() const override;
     void Finish() override;
 
 private:
     RecordPaths paths_;
     UniqueKernelHandle file_;
+    std::string whyNoCapture_;
 };
 
 }  // namespace cornerbot

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::string_view CaptureMark = "cbot";
 
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -40,7 +41,7 @@ std::string EncodeBitmapFile(const CaptureImage& image) {
     out.reserve(FileHeaderSize + InfoHeaderSize + pixelBytes);
     out += "BM";
     PutLittleEndian(out, static_cast<std::uint32_t>(FileHeaderSize + InfoHeaderSize + pixelBytes), 4);
-    PutLittleEndian(out, 0, 4);
+    out += CaptureMark;
     PutLittleEndian(out, static_cast<std::uint32_t>(FileHeaderSize + InfoHeaderSize), 4);
     PutLittleEndian(out, static_cast<std::uint32_t>(InfoHeaderSize), 4);
     PutLittleEndian(out, static_cast<std::uint32_t>(width), 4);
@@ -65,6 +66,11 @@ std::string EncodeBitmapFile(const CaptureImage& image) {
         out.resize(start + rowBytes, '\0');
     }
     return out;
+}
+
+bool MarkedAsCapture(std::string_view fileStart) {
+    return fileStart.size() >= CaptureMarkEnd && fileStart.substr(0, 2) == "BM" &&
+           fileStart.substr(CaptureMarkEnd - CaptureMark.size(), CaptureMark.size()) == CaptureMark;
 }
 
 std::optional<CaptureImage> DecodeBitmapFile(std::string_view bytes) {

@@ -63,10 +63,12 @@ inline constexpr CaptureWayWord CaptureWayWords[] = {
     {CaptureWay::ScreenCopy, "screen copy"},
 };
 
-// "capture file W x H NAME", or "capture file none": the picture kept beside
-// the record, the part of the last capture that holds the board, the frame
-// and the caption of the game window.
+// "capture file W x H NAME", "capture file none", or "capture file none: WHY"
+// when there was a picture to keep: the picture kept beside the record, the
+// part of the last capture that holds the board, the frame and the caption of
+// the game window.
 inline constexpr std::string_view CaptureFile = "capture file";
+inline constexpr std::string_view NoneBecause = "none:";
 inline constexpr int CaptureWidth = 400;
 inline constexpr int CaptureHeight = 450;
 

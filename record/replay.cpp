@@ -558,7 +558,8 @@ private:
     }
 
     void ReadCaptureFile(std::string_view line, const std::vector<std::string_view>& words) {
-        if (words.size() == 3 && words[2] == record_words::None) {
+        if ((words.size() == 3 && words[2] == record_words::None) ||
+            (words.size() > 3 && words[2] == record_words::NoneBecause)) {
             return;
         }
         if (words.size() < 6 || words[3] != record_words::By) {

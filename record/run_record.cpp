@@ -395,7 +395,9 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
             Line(Spaced({CaptureFile, std::to_string(lastCapture_->width), By,
                          std::to_string(lastCapture_->height), OneLine(sink_.CaptureName())}));
         } else {
-            Line(Spaced({CaptureFile, None}));
+            const std::string whyNot = picture ? sink_.WhyNoCapture() : std::string();
+            Line(whyNot.empty() ? Spaced({CaptureFile, None})
+                                : Spaced({CaptureFile, NoneBecause, OneLine(whyNot)}));
         }
     }
     const std::string ended = Spaced({Run, std::to_string(depth), Ended,

@@ -35,6 +35,9 @@ public:
     // Writes the capture file (bmp: its bytes) whole, or leaves the one
     // there as it was; its name, as the record names it, without the folder.
     virtual bool WriteCapture(std::string_view bmp) = 0;
+    // Why the last WriteCapture wrote nothing, in the record's words
+    // ("\"x.bmp\" is a folder"); empty when there is nothing to tell.
+    virtual std::string WhyNoCapture() const { return {}; }
     virtual std::string CaptureName() const = 0;
     // The outermost run has ended: the record is whole.
     virtual void Finish() = 0;

@@ -74,6 +74,9 @@ private:
 // "no file" with INVALID_HANDLE_VALUE, CreateProcessW's handles with nullptr.
 using UniqueKernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
 
+// A search of a folder (FindFirstFileExW's), ended with FindClose.
+using UniqueFindHandle = UniqueHandle<HANDLE, &FindClose>;
+
 using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
 using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;

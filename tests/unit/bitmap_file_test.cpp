@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace cornerbot {
 namespace {
@@ -44,6 +45,8 @@ TEST(BitmapFileTest, IsAPlainBottomUpTwentyFourBitFile) {
     const std::string file = EncodeBitmapFile(image);
     EXPECT_EQ(file.substr(0, 2), "BM");
     EXPECT_EQ(Field(file, 2, 4), file.size());
+    // cornerbot's mark, in the two reserved fields.
+    EXPECT_EQ(file.substr(6, 4), "cbot");
     EXPECT_EQ(Field(file, 14, 4), 40U);
     EXPECT_EQ(Field(file, 18, 4), 2U);
     EXPECT_EQ(Field(file, 22, 4), 2U);
@@ -60,6 +63,27 @@ TEST(BitmapFileTest, RefusesWhatIsNoBitmapOrIsCutShort) {
                                  whole.substr(0, 54)};
     for (const std::string& bytes : cases) {
         EXPECT_EQ(DecodeBitmapFile(bytes), std::nullopt) << bytes.size() << " bytes";
+    }
+}
+
+// Only a file that starts as cornerbot's captures do is one of them: the
+// user's pictures and the captures of a cornerbot before the mark are not.
+TEST(BitmapFileTest, TellsItsOwnCapturesByTheirMark) {
+    const std::string own = EncodeBitmapFile(Gradient(3, 2));
+    std::string unmarked = own;
+    unmarked.replace(6, 4, std::string(4, '\0'));
+    const std::pair<std::string, bool> cases[] = {
+        {own, true},
+        {own.substr(0, 10), true},
+        {std::string("BM\x46\0\0\0cbot", 10), true},
+        {own.substr(0, 9), false},
+        {unmarked, false},
+        {"PK" + own.substr(2), false},
+        {std::string("BM\x46\0\0\0cBot", 10), false},
+        {"", false},
+    };
+    for (const auto& [start, marked] : cases) {
+        EXPECT_EQ(MarkedAsCapture(start), marked) << start.size() << " bytes";
     }
 }
 

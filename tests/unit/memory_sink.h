@@ -25,6 +25,8 @@ public:
     int failAppend = 0;
     bool failCut = false;
     bool failCapture = false;
+    // Why the capture that failed was not written, as the record says it.
+    std::string whyNoCapture;
     // Whether anything tried to write after a call had failed.
     bool writtenAfterFailure = false;
     // How often the record was said to be whole, and its size the last time.
@@ -68,6 +70,7 @@ public:
         capture = std::string(bmp);
         return true;
     }
+    std::string WhyNoCapture() const override { return failCapture ? whyNoCapture : std::string(); }
     std::string CaptureName() const override { return "last-capture.bmp"; }
     void Finish() override {
         ++finishes;

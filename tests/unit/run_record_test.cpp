@@ -545,17 +545,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NoRoomForTheCapture", [](MemorySink& s) { s.failCapture = true; }}),
     CaseName);
 
-TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNone) {
-    ScriptedPlatform platform;
-    PlayLoop loop(platform, platform);
-    MemorySink sink;
-    sink.failCapture = true;
-    RunRecord record(platform, sink, TestHeader());
-    loop.Watch(&record);
-    platform.game = GameWindow{Handle, Home, EmptyLastCell};
-    loop.Play();
-    EXPECT_NE(sink.record.find("capture file none\r\n"), std::string::npos);
-    EXPECT_FALSE(sink.capture);
+struct CaptureRefusedCase {
+    const char* name;
+    std::string whyNot;
+    const char* line;
+};
+
+// The record says why, in one line, when the sink can tell, and replays
+// clean either way.
+TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNoneWithWhy) {
+    const CaptureRefusedCase cases[] = {
+        {"NothingToTell", "", "capture file none"},
+        {"UsersPicture", "\"holiday.bmp\" is a file cornerbot did not write",
+         "capture file none: \"holiday.bmp\" is a file cornerbot did not write"},
+    };
+    for (const CaptureRefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPlatform platform;
+        PlayLoop loop(platform, platform);
+        MemorySink sink;
+        sink.failCapture = true;
+        sink.whyNoCapture = c.whyNot;
+        RunRecord record(platform, sink, TestHeader());
+        loop.Watch(&record);
+        platform.game = GameWindow{Handle, Home, EmptyLastCell};
+        loop.Play();
+        EXPECT_NE(sink.record.find(std::string("\r\n") + c.line + "\r\nrun 1 ended: "), std::string::npos)
+            << sink.record;
+        EXPECT_FALSE(sink.capture);
+        const ReplayOutcome replay = Replay(sink);
+        EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+    }
 }
 
 BoardColors ColorsOf(const Kinds& kinds) {
