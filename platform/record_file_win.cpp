@@ -227,6 +227,14 @@ void RemoveLeftoverParts(const RecordPaths& paths) {
     } while (FindNextFileW(search.Get(), &found));
 }
 
+// The name of the file at path, in quotes, for the record.
+std::string QuotedName(const std::wstring& path) {
+    std::string text(1, '"');
+    text += WideToUtf8(NameOf(path));
+    text += '"';
+    return text;
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         constexpr std::size_t MaxWrite = 1 << 20;
@@ -357,10 +365,9 @@ bool RecordFile::WriteCapture(std::string_view bmp) {
     if (paths_.capture.empty()) {
         return false;
     }
-    const std::string name = WideToUtf8(NameOf(paths_.capture));
     const CapturePlace place = LookAtCapturePlace(paths_);
     if (!place.problem.empty()) {
-        whyNoCapture_ = "\"" + name + "\" " + WideToUtf8(place.problem);
+        whyNoCapture_ = QuotedName(paths_.capture) + ' ' + WideToUtf8(place.problem);
         return false;
     }
     const std::wstring part = paths_.capture + L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
@@ -368,13 +375,13 @@ bool RecordFile::WriteCapture(std::string_view bmp) {
         CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
-        whyNoCapture_ = "\"" + WideToUtf8(NameOf(part)) + "\" cannot be made: " + SystemMessage(error);
+        whyNoCapture_ = QuotedName(part) + " cannot be made: " + SystemMessage(error);
         return false;
     }
     if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
         file.Reset();
         DeleteFileW(part.c_str());
-        whyNoCapture_ = "\"" + WideToUtf8(NameOf(part)) + "\" is not a file on a disk";
+        whyNoCapture_ = QuotedName(part) + " is not a file on a disk";
         return false;
     }
     const bool written = WriteAll(file.Get(), bmp);
@@ -387,9 +394,9 @@ bool RecordFile::WriteCapture(std::string_view bmp) {
     const DWORD moveError = moved || !written ? ERROR_SUCCESS : GetLastError();
     if (!moved) {
         DeleteFileW(part.c_str());
-        whyNoCapture_ =
-            !written ? "\"" + WideToUtf8(NameOf(part)) + "\" cannot be written: " + SystemMessage(writeError)
-                     : "\"" + name + "\" cannot be replaced: " + SystemMessage(moveError);
+        whyNoCapture_ = !written
+                            ? QuotedName(part) + " cannot be written: " + SystemMessage(writeError)
+                            : QuotedName(paths_.capture) + " cannot be replaced: " + SystemMessage(moveError);
         return false;
     }
     return true;

@@ -38,7 +38,11 @@ protected:
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
+        // A read-only file stops the folder's removal on Windows.
         std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
         std::filesystem::remove_all(folder, ignored);
     }
 
@@ -59,6 +63,16 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The start of a BMP file as cornerbot writes its captures: "BM", a size,
+// and "cbot" in the two reserved fields; then what tells one from another.
+std::string MarkedCapture(const std::string& rest) {
+    return std::string("BM\x46\0\0\0cbot", 10) + rest;
+}
+
+void MakeReadOnly(const std::filesystem::path& path) {
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
 // Each write is in the file at once, for a reader while the record is open.
 TEST_F(RecordFileTest, WritesThroughCutsAndWritesTheCaptureBeside) {
     const std::filesystem::path record = folder / L"最后 run.txt";
@@ -76,17 +90,17 @@ TEST_F(RecordFileTest, WritesThroughCutsAndWritesTheCaptureBeside) {
     EXPECT_TRUE(file.CutTo(20));
     EXPECT_TRUE(file.Append("a\r\n"));
     EXPECT_EQ(ReadWholeFile(record), "cornerbot record 1\r\na\r\n");
-    EXPECT_TRUE(file.WriteCapture(std::string("BM\0\x01", 4)));
-    EXPECT_EQ(ReadWholeFile(capture), std::string("BM\0\x01", 4));
+    EXPECT_TRUE(file.WriteCapture(MarkedCapture("first")));
+    EXPECT_EQ(ReadWholeFile(capture), MarkedCapture("first"));
     file.Finish();
 
     // The next run empties the record; the capture stays until a capture
     // of that run replaces it.
     ASSERT_TRUE(file.Start());
     EXPECT_EQ(ReadWholeFile(record), "");
-    EXPECT_EQ(ReadWholeFile(capture), std::string("BM\0\x01", 4));
-    EXPECT_TRUE(file.WriteCapture("BM\x02"));
-    EXPECT_EQ(ReadWholeFile(capture), "BM\x02");
+    EXPECT_EQ(ReadWholeFile(capture), MarkedCapture("first"));
+    EXPECT_TRUE(file.WriteCapture(MarkedCapture("second")));
+    EXPECT_EQ(ReadWholeFile(capture), MarkedCapture("second"));
     file.Finish();
     EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{L"最后 run.txt", L"最后 run.txt.bmp"}));
 }
@@ -99,11 +113,11 @@ TEST_F(RecordFileTest, LeavesTheUsersOwnFilesBesideTheRecordAlone) {
     RecordFile file(RecordPathsFor((folder / "dog.txt").wstring()));
     ASSERT_TRUE(file.Start());
     EXPECT_TRUE(file.Append("cornerbot record 1\r\n"));
-    EXPECT_TRUE(file.WriteCapture("BM"));
+    EXPECT_TRUE(file.WriteCapture(MarkedCapture("")));
     file.Finish();
     EXPECT_EQ(ReadWholeFile(folder / "dog.bmp"), "the user's dog");
     EXPECT_EQ(ReadWholeFile(folder / "dog.txt"), "cornerbot record 1\r\n");
-    EXPECT_EQ(ReadWholeFile(folder / "dog.txt.bmp"), "BM");
+    EXPECT_EQ(ReadWholeFile(folder / "dog.txt.bmp"), MarkedCapture(""));
     EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"dog.bmp", "dog.txt", "dog.txt.bmp"}));
 }
 
@@ -118,6 +132,109 @@ TEST_F(RecordFileTest, CaptureThatCannotBeWrittenLeavesThePlaceAsItWas) {
     file.Finish();
     EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"run.txt", "run.txt.bmp"}));
     EXPECT_EQ(ReadWholeFile(folder / "run.txt.bmp" / "inside"), "kept");
+}
+
+struct CapturePlaceCase {
+    const char* name;
+    // What is where the capture goes before the run: nothing when empty.
+    std::string before;
+    bool folderThere;
+    bool readOnly;
+    // The capture is in cornerbot's own folder.
+    bool ownFolder;
+    // Why the record says there is no capture; empty when it is written.
+    const char* whyNot;
+};
+
+// The capture of a record named with no extension (holiday, beside the
+// user's holiday.bmp) goes only where no file is or over a capture cornerbot
+// wrote; in cornerbot's own folder, over what is there, marked or not. What
+// is not replaced stays as it was, and no part of the capture is left.
+TEST_F(RecordFileTest, CaptureGoesOnlyWhereNoFileIsOrOverOneOfItsOwn) {
+    const CapturePlaceCase cases[] = {
+        {"NothingThere", "", false, false, false, ""},
+        {"CaptureOfAnEarlierRun", MarkedCapture("earlier"), false, false, false, ""},
+        {"UsersPicture", "BM the user's holiday", false, false, false,
+         "\"holiday.bmp\" is a file cornerbot did not write"},
+        {"UnmarkedCaptureOfAnEarlierVersion", std::string("BM\x46\0\0\0\0\0\0\0", 10), false, false, false,
+         "\"holiday.bmp\" is a file cornerbot did not write"},
+        {"UnmarkedCaptureInItsOwnFolder", std::string("BM\x46\0\0\0\0\0\0\0", 10), false, false, true, ""},
+        {"Folder", "", true, false, false, "\"holiday.bmp\" is a folder"},
+        {"FolderInItsOwnFolder", "", true, false, true, "\"holiday.bmp\" is a folder"},
+        {"ReadOnlyCapture", MarkedCapture("earlier"), false, true, false, "\"holiday.bmp\" is read-only"},
+        {"ReadOnlyInItsOwnFolder", MarkedCapture("earlier"), false, true, true,
+         "\"holiday.bmp\" is read-only"},
+    };
+    for (const CapturePlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path capture = folder / "holiday.bmp";
+        if (c.folderThere) {
+            std::filesystem::create_directories(capture);
+        } else if (!c.before.empty()) {
+            WriteFile(capture, c.before);
+            if (c.readOnly) {
+                MakeReadOnly(capture);
+            }
+        }
+        RecordFile file({(folder / "holiday").wstring(), capture.wstring(), c.ownFolder});
+        ASSERT_TRUE(file.Start());
+        const bool written = file.WriteCapture(MarkedCapture("this run"));
+        file.Finish();
+        EXPECT_EQ(written, *c.whyNot == '\0');
+        EXPECT_EQ(file.WhyNoCapture(), c.whyNot);
+        if (written) {
+            EXPECT_EQ(ReadWholeFile(capture), MarkedCapture("this run"));
+        } else if (!c.folderThere) {
+            EXPECT_EQ(ReadWholeFile(capture), c.before);
+        }
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"holiday", "holiday.bmp"}));
+        SetFileAttributesW(capture.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(capture);
+        std::filesystem::remove(folder / "holiday");
+    }
+}
+
+struct LeftoverCase {
+    const char* name;
+    bool ownFolder;
+    // The files in the folder before the run, and what the run's start
+    // leaves of them.
+    std::vector<std::pair<std::filesystem::path, std::string>> before;
+    std::vector<std::filesystem::path> after;
+};
+
+// The part of a capture that a killed run left is removed at the next run's
+// start when it is cornerbot's: marked, or anything in its own folder.
+TEST_F(RecordFileTest, StartRemovesTheCapturePartsKilledRunsLeft) {
+    const LeftoverCase cases[] = {
+        {"MarkedPart", false, {{"run.txt.bmp.4242.part", MarkedCapture("half")}}, {"run.txt"}},
+        {"UsersFilesOfLikeNames",
+         false,
+         {{"run.txt.bmp.4242.part", "the user's"},
+          {"run.txt.bmp.x.part", MarkedCapture("")},
+          {"run.txt.bmp.4242.part.txt", MarkedCapture("")},
+          {"other.txt.bmp.4242.part", MarkedCapture("")},
+          {"run.txt.bmp.part", MarkedCapture("")}},
+         {"other.txt.bmp.4242.part", "run.txt", "run.txt.bmp.4242.part", "run.txt.bmp.4242.part.txt",
+          "run.txt.bmp.part", "run.txt.bmp.x.part"}},
+        {"EmptyPart", false, {{"run.txt.bmp.7.part", ""}}, {"run.txt", "run.txt.bmp.7.part"}},
+        {"UnmarkedPartInItsOwnFolder",
+         true,
+         {{"run.txt.bmp.4242.part", "BM of an earlier version"}, {"run.txt.bmp.x.part", "kept"}},
+         {"run.txt", "run.txt.bmp.x.part"}},
+    };
+    for (const LeftoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, bytes] : c.before) {
+            WriteFile(folder / name, bytes);
+        }
+        RecordFile file({(folder / "run.txt").wstring(), (folder / "run.txt.bmp").wstring(), c.ownFolder});
+        ASSERT_TRUE(file.Start());
+        file.Finish();
+        EXPECT_EQ(NamesIn(folder), c.after);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
 }
 
 TEST_F(RecordFileTest, MakesItsOwnFolderButNoneAboveIt) {
@@ -170,12 +287,21 @@ private:
     UniqueKernelHandle pipe_;
 };
 
+constexpr wchar_t DeviceReason[] =
+    L": it is a device (a console, a serial port, a printer or NUL), not a file on a disk";
+
 // Each is refused before anything is written, with its reason, and leaves
-// nothing behind: no file, no folder.
+// nothing behind: no file, no folder, not the folder made for it.
 TEST_F(RecordFileTest, TargetThatCannotBeWrittenIsRefusedWithItsReason) {
     const PipeServer pipe;
     ASSERT_TRUE(pipe.Listening());
     std::filesystem::create_directories(folder / "a folder");
+    WriteFile(folder / "a file", "the user's");
+    WriteFile(folder / "holiday.bmp", "the user's holiday");
+    WriteFile(folder / "locked.txt", "the user's");
+    MakeReadOnly(folder / "locked.txt");
+    WriteFile(folder / "run.txt", "an earlier record");
+    std::filesystem::create_directories(folder / "run.txt.bmp");
     const RefusedTarget cases[] = {
         {"Folder", [](const auto& f) { return (f / "a folder").wstring(); }, L": it is a folder"},
         {"NameEndingInABackslash", [](const auto& f) { return (f / "a folder").wstring() + L"\\"; },
@@ -183,15 +309,29 @@ TEST_F(RecordFileTest, TargetThatCannotBeWrittenIsRefusedWithItsReason) {
         {"TwoMissingFolders", [](const auto& f) { return (f / "a" / "b" / "run.txt").wstring(); }, nullptr},
         {"NameOf300Characters", [](const auto& f) { return (f / std::wstring(300, L'x')).wstring(); },
          nullptr},
+        {"NameOf300CharactersInANewFolder",
+         [](const auto& f) { return (f / "new" / std::wstring(300, L'x')).wstring(); }, nullptr},
         {"NameWithAQuote", [](const auto& f) { return (f / L"a\"b.txt").wstring(); }, nullptr},
+        {"NameWithAQuoteInANewFolder", [](const auto& f) { return (f / "new" / L"a\"b.txt").wstring(); },
+         nullptr},
+        {"ReadOnlyFile", [](const auto& f) { return (f / "locked.txt").wstring(); }, L": it is read-only"},
+        {"UsersPictureWhereTheCaptureGoes", [](const auto& f) { return (f / "holiday").wstring(); },
+         L": the capture beside it, \"holiday.bmp\", is a file cornerbot did not write"},
+        {"FolderWhereTheCaptureGoes", [](const auto& f) { return (f / "run.txt").wstring(); },
+         L": the capture beside it, \"run.txt.bmp\", is a folder"},
+        {"PathThroughAFile", [](const auto& f) { return (f / "a file" / "run.txt").wstring(); },
+         L"\\a file\" is a file, where a folder should be"},
         {"Pipe", [](const auto&) { return std::wstring(PipeServer::Name); },
          L": it is a pipe, not a file on a disk"},
-        {"Nul", [](const auto&) { return std::wstring(L"NUL"); },
-         L": it is a device (a console, a serial port, a printer or NUL), not a file on a disk"},
-        {"SerialPort", [](const auto&) { return std::wstring(L"COM1"); }, nullptr},
-        {"Console", [](const auto&) { return std::wstring(L"CONOUT$"); }, nullptr},
+        {"Nul", [](const auto&) { return std::wstring(L"NUL"); }, DeviceReason},
+        {"SerialPort", [](const auto&) { return std::wstring(L"COM1"); }, DeviceReason},
+        {"Console", [](const auto&) { return std::wstring(L"CONOUT$"); }, DeviceReason},
+        {"ConsoleInput", [](const auto&) { return std::wstring(L"CONIN$"); }, DeviceReason},
+        {"ConsoleWithAnExtension", [](const auto&) { return std::wstring(L"con.log"); }, DeviceReason},
+        {"PrinterWithAnExtension", [](const auto&) { return std::wstring(L"lpt1.bak"); }, DeviceReason},
         {"ShareOfNoHost", [](const auto&) { return std::wstring(L"\\\\nohost\\share\\run.txt"); }, nullptr},
     };
+    const std::vector<std::filesystem::path> names = NamesIn(folder);
     for (const RefusedTarget& c : cases) {
         SCOPED_TRACE(c.name);
         const std::wstring path = c.path(folder);
@@ -203,8 +343,9 @@ TEST_F(RecordFileTest, TargetThatCannotBeWrittenIsRefusedWithItsReason) {
         if (c.says != nullptr) {
             EXPECT_TRUE(problem->ends_with(c.says)) << WideToUtf8(*problem);
         }
-        EXPECT_EQ(NamesIn(folder), std::vector<std::filesystem::path>{"a folder"});
+        EXPECT_EQ(NamesIn(folder), names);
         EXPECT_TRUE(std::filesystem::is_empty(folder / "a folder"));
+        EXPECT_EQ(ReadWholeFile(folder / "run.txt"), "an earlier record");
     }
 }
 
@@ -212,9 +353,12 @@ TEST_F(RecordFileTest, TargetThatCannotBeWrittenIsRefusedWithItsReason) {
 // found" that follows from it.
 TEST_F(RecordFileTest, FolderThatCannotBeMadeIsTheReason) {
     WriteFile(folder / "a file", "the user's");
-    const std::filesystem::path targets[] = {folder / "a" / "b" / "run.txt",
-                                             folder / "a file" / "new" / "run.txt"};
-    for (const std::filesystem::path& target : targets) {
+    const std::pair<std::filesystem::path, const wchar_t*> cases[] = {
+        // The system's own text, whatever it says.
+        {folder / "a" / "b" / "run.txt", nullptr},
+        {folder / "a file" / "new" / "run.txt", L"\\a file\" is a file, where a folder should be"},
+    };
+    for (const auto& [target, says] : cases) {
         SCOPED_TRACE(target.string());
         const std::optional<std::wstring> problem = RecordTargetProblem(target.wstring());
         ASSERT_TRUE(problem.has_value());
@@ -222,6 +366,9 @@ TEST_F(RecordFileTest, FolderThatCannotBeMadeIsTheReason) {
             L"cannot write the record to \"" + target.wstring() + L"\": its folder cannot be made: ";
         EXPECT_TRUE(problem->starts_with(start)) << WideToUtf8(*problem);
         EXPECT_GT(problem->size(), start.size()) << WideToUtf8(*problem);
+        if (says != nullptr) {
+            EXPECT_TRUE(problem->ends_with(says)) << WideToUtf8(*problem);
+        }
     }
     EXPECT_EQ(NamesIn(folder), std::vector<std::filesystem::path>{"a file"});
 }
@@ -234,6 +381,9 @@ TEST_F(RecordFileTest, TargetThatCanBeWrittenKeepsItsContentUntilARunStarts) {
     EXPECT_EQ(ReadWholeFile(folder / "notes.txt"), "the user's notes");
     EXPECT_EQ(RecordTargetProblem((folder / "new" / "run.txt").wstring()), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new"));
+    // Beside a capture cornerbot wrote, whatever the name.
+    WriteFile(folder / "holiday.bmp", MarkedCapture("earlier"));
+    EXPECT_EQ(RecordTargetProblem((folder / "holiday").wstring()), std::nullopt);
 
     RecordFile file(RecordPathsFor((folder / "notes.txt").wstring()));
     ASSERT_TRUE(file.Start());
@@ -331,6 +481,43 @@ TEST(CommandLineTest, ReadsRecordFileAndRefusesTheRest) {
             EXPECT_EQ(options->recordPath, c.recordPath);
         }
     }
+}
+
+struct StartProblemCase {
+    const char* name;
+    std::function<std::wstring(const std::filesystem::path& folder)> path;
+    // The end of the message's first paragraph; nullptr for the system's own
+    // text, which ends in one full stop whatever it says.
+    const wchar_t* ends;
+};
+
+// The message says cornerbot's reason as a sentence, and the system's as it
+// stands: one full stop either way.
+TEST_F(RecordFileTest, StartWithARecordThatCannotBeWrittenSaysWhyInOneSentence) {
+    std::filesystem::create_directories(folder / "a folder");
+    const StartProblemCase cases[] = {
+        {"Folder", [](const auto& f) { return (f / "a folder").wstring(); }, L"\": it is a folder."},
+        {"NameWithAQuote", [](const auto& f) { return (f / L"a\"b.txt").wstring(); }, nullptr},
+        {"NameOf300Characters", [](const auto& f) { return (f / std::wstring(300, L'x')).wstring(); },
+         nullptr},
+    };
+    for (const StartProblemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = c.path(folder);
+        const std::optional<std::wstring> message = StartOptionsProblem(StartOptions{path});
+        ASSERT_TRUE(message.has_value());
+        const std::wstring first = message->substr(0, message->find(L"\n\n"));
+        EXPECT_TRUE(first.starts_with(L"cornerbot cannot write the record to \"" + path + L"\": "))
+            << WideToUtf8(first);
+        if (c.ends != nullptr) {
+            EXPECT_TRUE(first.ends_with(c.ends)) << WideToUtf8(first);
+        } else {
+            EXPECT_TRUE(first.ends_with(L".")) << WideToUtf8(first);
+            EXPECT_FALSE(first.ends_with(L"..")) << WideToUtf8(first);
+        }
+        EXPECT_NE(message->find(L"\n\nUsage: cornerbot.exe [--record FILE]"), std::wstring::npos);
+    }
+    EXPECT_EQ(StartOptionsProblem(StartOptions{}), std::nullopt);
 }
 
 }  // namespace
