@@ -194,6 +194,24 @@ TEST_F(RecordFileTest, CaptureGoesOnlyWhereNoFileIsOrOverOneOfItsOwn) {
     }
 }
 
+// A capture that another program holds open cannot be replaced: the part
+// written for it is removed, and the record says why.
+TEST_F(RecordFileTest, CaptureThatCannotBeReplacedLeavesNoPart) {
+    const std::filesystem::path capture = folder / "run.txt.bmp";
+    WriteFile(capture, MarkedCapture("earlier"));
+    const UniqueKernelHandle held(CreateFileW(capture.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    RecordFile file(RecordPathsFor((folder / "run.txt").wstring()));
+    ASSERT_TRUE(file.Start());
+    EXPECT_FALSE(file.WriteCapture(MarkedCapture("this run")));
+    file.Finish();
+    EXPECT_TRUE(file.WhyNoCapture().starts_with("\"run.txt.bmp\" cannot be replaced: "))
+        << file.WhyNoCapture();
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"run.txt", "run.txt.bmp"}));
+    EXPECT_EQ(ReadWholeFile(capture), MarkedCapture("earlier"));
+}
+
 struct LeftoverCase {
     const char* name;
     bool ownFolder;
