@@ -6,10 +6,11 @@
 #   - every ctest test has a TIMEOUT, so a test that hangs fails on its own
 #     instead of holding up the whole run;
 #   - with --names (native builds, whose test programs run here): no test
-#     program prints a case of a parameterised test as its bytes. GoogleTest
-#     prints a parameter it knows nothing about as "N-byte object <..>", with
-#     padding and pointers in it, and ctest takes that print into the test's
-#     name, which then changes from build to build. A PrintTo for the
+#     program (the GoogleTest programs, not the shell scripts) prints a
+#     case of a parameterised test as its bytes. GoogleTest prints a
+#     parameter it knows nothing about as "N-byte object <..>", with padding
+#     and pointers in it, and ctest takes that print into the test's name,
+#     which then changes from build to build. A PrintTo for the
 #     parameter type, or a name generator and a PrintTo, give it a name.
 set -euo pipefail
 
@@ -41,7 +42,7 @@ if [ $# -eq 2 ]; then
             echo "$dumps"
             failed=1
         fi
-    done < <(jq -r '.tests[].command[0]' <<<"$tests" | sort -u)
+    done < <(jq -r '.tests[].command[0] | select(endswith(".sh") | not)' <<<"$tests" | sort -u)
 fi
 
 exit $failed

@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
 # Every check and test:
 #
-#   tools/test.sh [-j N] [-l LOAD]
+#   tools/test.sh [-j N] [-l LOAD] [-R PATTERN] [--fail-fast]
 #
-# -j N: each step runs N jobs at once (default: every core): ninja's compiles,
-# ctest's tests, clang-tidy's files. The four builds go on side by side and
-# ninja 1.11 has no job server to share between them, so together they may run
-# more. -l LOAD: no step starts a further compile or test while the machine's
-# load is LOAD or more (none unless given).
+# (tools/test.sh --help lists every spelling of each.)
 #
 # Installs what is missing; checks the formatting of every C++ source, that
 # every include points down the floors (tools/check-includes.sh) and lints the
@@ -23,15 +19,28 @@
 # a record and its capture for 20 s (tools/fuzz.sh); and checks that every
 # test has a timeout and a name that stays the same from build to build.
 #
+# -R PATTERN: only the tests whose names match PATTERN (ctest's regular
+# expression), in each build that has tests: configured and built with
+# warnings as errors as always, and none of the other checks. A PATTERN that
+# matches no test of any build fails.
+#
 # Its build trees are its own, build/test/PRESET, apart from the ones a
 # developer makes by hand (build/PRESET) and the demo's, so that neither is
-# reconfigured nor rebuilt by a test run. Each step writes its whole output
-# to a log in build/test/logs/. The screen gets a line for each step and for
-# each test as it ends (in the native builds, whose hundreds of cases take
-# milliseconds each, for those that fail or take a second or more, and a
-# count every 100), a line every 30 s from a step still at work, a line for
-# each build (its tests and seconds), and at the end the output of every
-# failed step and test in full. Ctrl-C says which steps it stopped.
+# reconfigured nor rebuilt by a test run; a second test command started in
+# the same clone while one runs is refused (the lock build/test/lock).
+#
+# Each step writes its whole output to a log in build/test/logs/. The
+# screen gets a line for each step and for each test as it ends (in the
+# native builds, whose hundreds of cases take milliseconds each, for those
+# that fail or take a second or more, and a count every 100), a line every
+# 30 s from a step still at work (what it waits for, when it waits for the
+# load), a line for each build (its tests and seconds). Each assertion that
+# fails is shown within a second, with its file and line, once in each build
+# (tools/test_failures.py, from the files the test programs write as they
+# fail: under Wine a whole program is one test, which ctest shows only when it
+# has ended); at the end, each failing case once, with the builds it failed
+# in and its first assertion, and each other failure with its log. Ctrl-C
+# says which steps it stopped, and returns once they have all ended.
 #
 # The four builds, each followed by its tests (the plain GCC build has
 # none), go on side by side: the Windows tests spend most of their time
@@ -40,28 +49,56 @@
 # others), while the native builds build and test.
 #
 # A build that fails stops its own tests, not the others. A check or a test
-# run that fails stops nothing: the summary at the end names every one that
-# failed.
+# run that fails stops nothing, unless --fail-fast: then the first failure
+# stops every step, as Ctrl-C does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: tools/test.sh [-j N] [-l LOAD]"
-    echo "  -j N     each step runs N jobs at once: compiles, tests, clang-tidy's files (default: $(nproc), every core)."
-    echo "           The four builds and their tests go on side by side, and ninja 1.11 has no job server"
-    echo "           for them to share, so together they may run more than N."
-    echo "  -l LOAD  no compile or test starts while the machine's load is LOAD or more (default: no limit)"
+    cat <<EOF
+usage: tools/test.sh [-j N] [-l LOAD] [-R PATTERN] [--fail-fast]
+  -j N, -jN, --jobs N, --jobs=N
+        each step runs N jobs at once: compiles, tests, clang-tidy's files (default: $(nproc), every
+        core). The four builds and their tests go on side by side, and ninja 1.11 has no job server
+        for them to share, so together they may run more than N.
+  -l LOAD, -lLOAD, --load LOAD, --load=LOAD
+        no compile or test starts while the machine's load is LOAD or more (default: no limit). LOAD
+        is a number above 0, such as 4 or 1.5; ctest takes whole numbers only, so the tests get it
+        rounded up.
+  -R PATTERN, -RPATTERN, --tests-regex PATTERN, --tests-regex=PATTERN
+        only the tests whose names match PATTERN (ctest's -R), in each build that has tests, built as
+        always; no other check. A PATTERN that matches no test of any build fails.
+  --fail-fast
+        the first failure (a failed assertion, test, build or check) stops every step, as Ctrl-C does.
+  -h, --help
+        this text.
+EOF
+}
+# An option that needs a value: the value, or the problem named.
+value_of() {
+    if [ $# -lt 2 ]; then
+        echo "test.sh: $1 needs a value" >&2
+        usage >&2
+        exit 2
+    fi
+    printf '%s' "$2"
 }
 jobs=$(nproc)
 load=
+pattern=
+fail_fast=false
 while [ $# -gt 0 ]; do
     case $1 in
-        -j | --jobs | -l | --load)
-            [ $# -ge 2 ] || { usage >&2; exit 2; }
-            case $1 in -j | --jobs) jobs=$2 ;; *) load=$2 ;; esac
-            shift 2 ;;
+        -j | --jobs) jobs=$(value_of "$@"); shift 2 ;;
+        -l | --load) load=$(value_of "$@"); shift 2 ;;
+        -R | --tests-regex) pattern=$(value_of "$@"); shift 2 ;;
+        --jobs=*) jobs=${1#--jobs=}; shift ;;
+        --load=*) load=${1#--load=}; shift ;;
+        --tests-regex=*) pattern=${1#--tests-regex=}; shift ;;
         -j*) jobs=${1#-j}; shift ;;
         -l*) load=${1#-l}; shift ;;
+        -R*) pattern=${1#-R}; shift ;;
+        --fail-fast) fail_fast=true; shift ;;
         -h | --help) usage; exit 0 ;;
         *) echo "test.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
     esac
@@ -72,22 +109,94 @@ esac
 load_limit=()
 ctest_load=()
 if [ -n "$load" ]; then
-    case $load in
-        *[!0-9]* | 0*) echo "test.sh: -l needs a whole number from 1, not '$load'" >&2; exit 2 ;;
-    esac
+    if ! [[ $load =~ ^[0-9]+(\.[0-9]+)?$ ]] || ! awk -v load="$load" 'BEGIN { exit !(load > 0) }'; then
+        echo "test.sh: -l needs a number above 0, such as 4 or 1.5, not '$load'" >&2
+        exit 2
+    fi
     load_limit=(-l "$load")
-    ctest_load=(--test-load "$load")
+    ctest_load=(--test-load "$(awk -v load="$load" 'BEGIN { whole = int(load); print (whole < load ? whole + 1 : whole) }')")
 fi
-
-tools/install-deps.sh
 
 trees=build/test
 logs=$trees/logs
-rm -rf "$logs"
-mkdir -p "$logs/running"
-failures=$logs/failed.txt
-: >"$failures"
-echo "Logs: $logs/ (one a step); build trees: $trees/"
+mkdir -p "$trees"
+# Two test commands in one clone would share its trees, logs and Wine
+# prefixes: the second deletes the first's logs. The lock is held by this
+# shell alone: no program it starts inherits it (every command below runs
+# with the descriptor closed), so none that outlives it keeps it.
+exec 9>>"$trees/lock"
+if ! flock -n 9; then
+    echo "test.sh: another tools/test.sh is running in this clone ($(cat "$trees/lock" 2>/dev/null || true))," \
+        "and would share its build trees and logs in $trees/: wait for it to end, or stop it, then start again" >&2
+    exit 1
+fi
+printf 'process %s, started %s\n' "$$" "$(date '+%F %T')" >"$trees/lock"
+
+run() {
+    tools/install-deps.sh
+
+    rm -rf "$logs"
+    mkdir -p "$logs/running" "$logs/failures"
+    failures=$logs/failed.txt
+    : >"$failures"
+    echo "Logs: $logs/ (one a step); build trees: $trees/"
+    [ -z "$pattern" ] || echo "Only the tests that match '$pattern', in each build that has tests"
+
+    # The four builds at once, each with its tests (but the plain GCC one):
+    # the Windows tests, the longest part, wait for windows more than they
+    # compute, one at a time. Each runs in a process group of its own, which
+    # an early end of this script ends whole.
+    pipelines=()
+    watcher=
+    trap 'stop "a failure (--fail-fast)" 1' USR1
+    trap 'stop Ctrl-C 130' INT
+    trap 'stop "a signal to end (TERM)" 143' TERM
+    trap end_pipelines EXIT
+
+    local notify=()
+    ! $fail_fast || notify=(--notify "$$")
+    tools/test_failures.py watch "$logs" "${notify[@]}" &
+    watcher=$!
+
+    if [ -z "$pattern" ]; then
+        # Tracked files and new ones, not the ignored build trees.
+        mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+        check "clang-format (${#sources[@]} files)" clang-format --dry-run --Werror "${sources[@]}"
+        check "include layering" tools/check-includes.sh
+        check "actionlint" node tools/lint-workflows.cjs
+    fi
+
+    set -m
+    windows &
+    pipelines+=($!)
+    local preset
+    for preset in native native-clang native-sanitize; do
+        [ -n "$pattern" ] && [ "$preset" = native ] && continue
+        native "$preset" &
+        pipelines+=($!)
+    done
+    set +m
+    local pid
+    for pid in "${pipelines[@]}"; do
+        wait "$pid" || true
+    done
+    pipelines=()
+    trap - USR1
+    end_watcher
+
+    # A build that failed has not said whether it has such tests.
+    if [ -n "$pattern" ] && [ ! -s "$failures" ] && ! grep -qx tests "$logs"/*-matched 2>/dev/null; then
+        say "FAILED  no test of any build matches '$pattern'"
+        printf '%s\t%s\n' "no test matches '$pattern'" "" >>"$failures"
+    fi
+    if [ -s "$failures" ] || [ -n "$(ls "$logs/failures"/*/ 2>/dev/null)" ]; then
+        summary
+        say "FAILED after $SECONDS s:"
+        cut -f 1 "$failures" | sed 's/^/    /'
+        exit 1
+    fi
+    say "all passed in $SECONDS s"
+}
 
 say() {
     printf '%s\n' "$*"
@@ -103,49 +212,105 @@ running_file() {
     printf '%s/running/%s' "$logs" "$(basename "$(log_of "$1")" .log)"
 }
 
-# ticker NAME LOG: a line every 30 s, the log's last line, until it is ended.
+# failed NAME LOG: notes a failure for the summary, and, with --fail-fast,
+# has the whole command stop.
+failed() {
+    printf '%s\t%s\n' "$1" "$2" >>"$failures"
+    if $fail_fast; then
+        kill -USR1 $$ 2>/dev/null || true
+    fi
+}
+
+# A line at most 100 characters long, cut at a space.
+shortened() {
+    local line=$1
+    if [ ${#line} -gt 100 ]; then
+        line=${line:0:100}
+        line="${line% *} …"
+    fi
+    printf '%s' "$line"
+}
+
+# ctest's line for a test that has ended: its count, the number of tests,
+# its name (which may hold spaces, up to the dots or stars that pad it), its
+# seconds and tenths.
+test_line='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: (.+[^ .]) \.*( +|\*\*\*)[A-Za-z][^*]* ([0-9]+)\.([0-9]+) sec$'
+
+# What a step is at, from its log: for a test run, how many tests have ended
+# and the last; for any other, the log's last line.
+progress_of() {
+    local log=$1 kind=$2 last
+    if [ "$kind" = tests ]; then
+        local pattern=$test_line
+        last=$(grep -E "$pattern" "$log" 2>/dev/null | tail -n 1 || true)
+        if [[ $last =~ $pattern ]]; then
+            printf '%s of %s tests ended, the last %s' "$(grep -cE "$pattern" "$log")" "${BASH_REMATCH[2]}" \
+                "$(shortened "${BASH_REMATCH[3]%%  # GetParam*}")"
+        else
+            printf 'no test has ended yet'
+        fi
+    else
+        shortened "$(tail -n 1 "$log" 2>/dev/null || true)"
+    fi
+}
+
+# ticker NAME LOG KIND [load]: a line every 30 s, what the step is at, until
+# it is ended; with "load", a step that starts nothing while the load is -l's
+# or more, and that says so.
 ticker() {
-    local name=$1 log=$2 waited=0 nap
+    local name=$1 log=$2 kind=$3 limited=${4:-} waited=0 nap load_now waiting
     trap 'kill "$nap" 2>/dev/null; exit 0' TERM
     while true; do
         sleep 30 &
         nap=$!
         wait "$nap"
         waited=$((waited + 30))
-        say "  ... $name: ${waited} s: $(tail -n 1 "$log" 2>/dev/null | cut -c 1-100)"
+        waiting=
+        if [ -n "$limited" ] && [ -n "$load" ]; then
+            read -r load_now _ </proc/loadavg
+            if awk -v now="$load_now" -v limit="$load" 'BEGIN { exit !(now >= limit) }'; then
+                waiting="waiting: load $load_now ≥ $load; "
+            fi
+        fi
+        say "  ... $name: ${waited} s: $waiting$(progress_of "$log" "$kind")"
     done
 }
 
 # Runs a command that writes only to its log, with a line every 30 s while
-# it lasts: the log's last line.
+# it lasts.
 with_progress() {
-    local name=$1 log=$2
-    shift 2
+    local name=$1 log=$2 limited=$3
+    shift 3
     printf '%s\n' "$name" >"$(running_file "$name")"
     "$@" >"$log" 2>&1 &
     local pid=$!
-    ticker "$name" "$log" &
+    ticker "$name" "$log" step "$limited" &
     local ticker_pid=$! status=0
     wait "$pid" || status=$?
-    kill "$ticker_pid" 2>/dev/null || true
-    wait "$ticker_pid" 2>/dev/null || true
+    end_ticker "$ticker_pid"
     rm -f "$(running_file "$name")"
     return "$status"
 }
 
+end_ticker() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 # step NAME COMMAND...: runs COMMAND with its output in a log of its own,
 # says in one line how it went, and notes NAME when it fails; its exit code is
-# COMMAND's.
+# COMMAND's. A step whose name ends in ": build" waits for -l's load.
 step() {
     local name=$1
     shift
-    local log start=$SECONDS
+    local log start=$SECONDS limited=
     log=$(log_of "$name")
-    if with_progress "$name" "$log" "$@"; then
+    case $name in *": build") limited=load ;; esac
+    if with_progress "$name" "$log" "$limited" "$@"; then
         say "passed  $name ($((SECONDS - start)) s)"
     else
         say "FAILED  $name ($((SECONDS - start)) s): $log"
-        printf '%s\t%s\n' "$name" "$log" >>"$failures"
+        failed "$name" "$log"
         return 1
     fi
 }
@@ -160,8 +325,8 @@ check() {
 # test that fails or takes a second or more, with a count every 100 tests.
 # ctest's own line is padded with dots to one width; this one is not.
 test_lines() {
-    local preset=$1 each=$2 line status
-    local pattern='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: ([^ ]+) .* ([0-9]+)\.([0-9]+) sec$'
+    local preset=$1 each=$2 log=$3 line status
+    local pattern=$test_line
     while IFS= read -r line; do
         [[ $line =~ $pattern ]] || continue
         case $line in
@@ -169,39 +334,57 @@ test_lines() {
             *"Not Run"* | *Skipped*) status=skipped ;;
             *) status=FAILED ;;
         esac
-        if [ "$each" = all ] || [ $status != passed ] || [ "${BASH_REMATCH[4]}" -ge 1 ]; then
-            printf '  %s: %-7s %5s.%s s  %s\n' "$preset" "$status" "${BASH_REMATCH[4]}" "${BASH_REMATCH[5]:0:1}" \
-                "${BASH_REMATCH[3]}"
+        if [ "$each" = all ] || [ $status != passed ] || [ "${BASH_REMATCH[5]}" -ge 1 ]; then
+            printf '  %s: %-7s %5s.%s s  %s\n' "$preset" "$status" "${BASH_REMATCH[5]}" "${BASH_REMATCH[6]:0:1}" \
+                "${BASH_REMATCH[3]%%  # GetParam*}"
         elif [ $((BASH_REMATCH[1] % 100)) -eq 0 ]; then
             printf '  %s: %d of %d tests\n' "$preset" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        fi
+        if [ $status = FAILED ] && $fail_fast; then
+            kill -USR1 $$ 2>/dev/null || true
         fi
     done
 }
 
 # run_tests PRESET TREE [each]: ctest over the tree, its whole output in a
-# log, a line for each test, and one for the build.
+# log, a line for each test, and one for the build. Each failed assertion is
+# written at once to a folder of the build's own, which the watcher shows.
 run_tests() {
     local preset=$1 tree=$2 each=${3:-slow}
     local name="$preset: tests" log start=$SECONDS
     log=$(log_of "$name")
+    local failure_dir=$PWD/$logs/failures/$preset
+    mkdir -p "$failure_dir"
+    # Under Wine the folder is named as Windows sees it: Z: is the root.
+    [ "$preset" = windows ] && failure_dir="Z:${failure_dir//\//\\}"
+    local only=()
+    [ -z "$pattern" ] || only=(-R "$pattern" --no-tests=ignore)
     printf '%s\n' "$name" >"$(running_file "$name")"
     : >"$log"
-    ticker "$name" "$log" &
+    ticker "$name" "$log" tests load &
     local ticker_pid=$!
     set +e
-    ctest --test-dir "$tree" --output-on-failure -j "$jobs" "${ctest_load[@]}" 2>&1 | tee "$log" | test_lines "$preset" "$each"
+    CORNERBOT_FAILURE_DIR=$failure_dir ctest --test-dir "$tree" --output-on-failure -j "$jobs" "${ctest_load[@]}" \
+        "${only[@]}" 2>&1 | tee "$log" | test_lines "$preset" "$each" "$log"
     local status=${PIPESTATUS[0]}
     set -e
-    kill "$ticker_pid" 2>/dev/null || true
-    wait "$ticker_pid" 2>/dev/null || true
+    end_ticker "$ticker_pid"
     rm -f "$(running_file "$name")"
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no tests ran")
+    if [ -n "$pattern" ]; then
+        if grep -q '^No tests were found' "$log"; then
+            echo "no tests" >"$logs/$preset-matched"
+            say "        $preset: no test matches '$pattern' ($((SECONDS - start)) s)"
+            return 0
+        fi
+        echo "tests" >"$logs/$preset-matched"
+    fi
     if [ "$status" -eq 0 ]; then
         say "passed  $preset: $summary, $((SECONDS - start)) s"
     else
         say "FAILED  $preset: $summary, $((SECONDS - start)) s: $log"
-        printf '%s\t%s\n' "$name" "$log" >>"$failures"
+        failed "$name" "$log"
     fi
 }
 
@@ -224,31 +407,38 @@ windows() {
     # ctest first reads the tree after the build: here, once the prefixes
     # are made.
     wait "${prefix_pids[@]}" || true
-    check "windows: test timeouts" tools/check-tests.sh "$tree"
-    # clang-tidy computes while the tests mostly wait for windows. The
-    # portable files are the native Clang build's to check: once its
-    # configure has written which they are.
-    while [ ! -e "$logs/native-clang-configured" ]; do
-        sleep 1
-    done
-    check "clang-tidy, Windows build" \
-        tools/tidy-windows.sh -j "$jobs" "$tree" --except "$trees/native-clang" --skip-tests &
-    local tidy_pid=$!
+    local tidy_pid=
+    if [ -z "$pattern" ]; then
+        check "windows: test timeouts" tools/check-tests.sh "$tree"
+        # clang-tidy computes while the tests mostly wait for windows. The
+        # portable files are the native Clang build's to check: once its
+        # configure has written which they are.
+        while [ ! -e "$logs/native-clang-configured" ]; do
+            sleep 1
+        done
+        check "clang-tidy, Windows build" \
+            tools/tidy-windows.sh -j "$jobs" "$tree" --except "$trees/native-clang" --skip-tests &
+        tidy_pid=$!
+    fi
     exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$logs/xvfb.log")
     local xvfb_pid=$!
     local display_number
     if ! read -r -t 30 display_number <&3; then
         say "FAILED  windows: Xvfb did not start: $logs/xvfb.log"
-        printf '%s\t%s\n' "windows: Xvfb" "$logs/xvfb.log" >>"$failures"
-        wait "$tidy_pid" || true
+        failed "windows: Xvfb" "$logs/xvfb.log"
+        [ -z "$tidy_pid" ] || wait "$tidy_pid" || true
         return 0
     fi
     # Copies of a prefix that a test stopped by force left behind.
     rm -rf "$tree"/*-copies
     DISPLAY=":$display_number" run_tests windows "$tree" all
+    # What is left of the shared prefix's Wine (its desktop window, its
+    # services) ends before its screen does, and before this command.
+    WINEPREFIX=$PWD/$tree/wineprefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$PWD/$tree/wineprefix wineserver -w 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
-    wait "$tidy_pid" || true
+    [ -z "$tidy_pid" ] || wait "$tidy_pid" || true
 }
 
 # A native build and its tests, at a lower priority than the Windows build,
@@ -272,37 +462,73 @@ native() {
     $configured || return 0
     step "$preset: build" cmake --build "$tree" -j "$jobs" -- "${load_limit[@]}" || return 0
     [ "$preset" = native ] && return 0
-    if [ "$preset" = native-clang ]; then
-        check "$preset: test timeouts and names" tools/check-tests.sh "$tree" --names
-        # This build's compile_commands.json: Clang's own flags, and every
-        # portable source.
-        check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --skip-tests
-        check "fuzzing the record and capture readers for 20 s" tools/fuzz.sh -t 20 "$tree"
-    else
-        check "$preset: test timeouts" tools/check-tests.sh "$tree"
+    if [ -z "$pattern" ]; then
+        if [ "$preset" = native-clang ]; then
+            check "$preset: test timeouts and names" tools/check-tests.sh "$tree" --names
+            # This build's compile_commands.json: Clang's own flags, and
+            # every portable source.
+            check "clang-tidy, native build" tools/tidy.py "$tree" -j "$jobs" --skip-tests
+            check "fuzzing the record and capture readers for 20 s" tools/fuzz.sh -t 20 "$tree"
+        else
+            check "$preset: test timeouts" tools/check-tests.sh "$tree"
+        fi
     fi
     run_tests "$preset" "$tree"
 }
 
-# Tracked files and new ones, not the ignored build trees.
-mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
-check "clang-format (${#sources[@]} files)" clang-format --dry-run --Werror "${sources[@]}"
-check "include layering" tools/check-includes.sh
-check "actionlint" node tools/lint-workflows.cjs
-
-# The four builds at once, each with its tests (but the plain GCC one): the
-# Windows tests, the longest part, wait for windows more than they compute,
-# one at a time. Each runs in a process group of its own, which an early end
-# of this script ends whole.
-pipelines=()
-end_pipelines() {
-    local pid
-    for pid in "${pipelines[@]}"; do
-        kill -- -"$pid" 2>/dev/null || true
-    done
+end_watcher() {
+    if [ -n "$watcher" ]; then
+        kill -TERM "$watcher" 2>/dev/null || true
+        wait "$watcher" 2>/dev/null || true
+        watcher=
+    fi
 }
-# Ctrl-C says what it stopped: the steps at work then, each with its log.
-stopped() {
+
+# Ends every pipeline's process group and returns once all their processes
+# have ended (within 10 s; then by force), and the Wine of the tree's
+# prefixes with them.
+end_pipelines() {
+    local pid waited
+    for pid in "${pipelines[@]}"; do
+        kill -TERM -- -"$pid" 2>/dev/null || true
+    done
+    for pid in "${pipelines[@]}"; do
+        waited=0
+        while kill -0 -- -"$pid" 2>/dev/null; do
+            if [ $waited -ge 100 ]; then
+                kill -KILL -- -"$pid" 2>/dev/null || true
+                break
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ ${#pipelines[@]} -gt 0 ] && [ -e "$trees/windows/wine-prefixes.txt" ]; then
+        local prefix
+        while read -r prefix; do
+            WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+            WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+        done <"$trees/windows/wine-prefixes.txt"
+    fi
+    pipelines=()
+    end_watcher
+}
+
+# The failures, each once: the failed assertions of the test programs, the
+# other failed tests and the failed steps.
+summary() {
+    say ""
+    say "==== What failed (the whole output of each step is in $logs/)"
+    say ""
+    tools/test_failures.py summary "$logs"
+}
+
+# Ctrl-C, a signal to end, or with --fail-fast the first failure: says what
+# it stopped (the steps at work then, each with its log), ends them and
+# returns once they have ended, with what failed so far.
+stop() {
+    trap '' USR1 INT TERM
     local file name
     say ""
     say "STOPPED by $1 after $SECONDS s; the steps at work then (their logs in $logs/):"
@@ -311,38 +537,11 @@ stopped() {
         name=$(cat "$file")
         say "    $name: $(log_of "$name")"
     done
-    exit 130
+    end_pipelines
+    if [ -s "$failures" ] || [ -n "$(ls "$logs/failures"/*/ 2>/dev/null)" ]; then
+        summary
+    fi
+    exit "$2"
 }
-trap end_pipelines EXIT
-trap 'stopped Ctrl-C' INT
-trap 'stopped "a signal to end (TERM)"' TERM
-set -m
-windows &
-pipelines+=($!)
-for preset in native native-clang native-sanitize; do
-    native "$preset" &
-    pipelines+=($!)
-done
-set +m
-for pid in "${pipelines[@]}"; do
-    wait "$pid" || true
-done
-pipelines=()
 
-if [ -s "$failures" ]; then
-    while IFS=$'\t' read -r name log; do
-        say ""
-        say "==== $name: $log"
-        case $name in
-            *": tests")
-                # The failed tests' output, not the lines of those that passed.
-                grep -Ev '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" ;;
-            *) cat "$log" ;;
-        esac
-    done <"$failures"
-    say ""
-    say "FAILED after $SECONDS s:"
-    cut -f 1 "$failures" | sed 's/^/    /'
-    exit 1
-fi
-say "all passed in $SECONDS s"
+run 9>&-
