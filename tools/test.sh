@@ -62,9 +62,9 @@ usage: tools/test.sh [-j N] [-l LOAD] [-R PATTERN] [--fail-fast]
         core). The four builds and their tests go on side by side, and ninja 1.11 has no job server
         for them to share, so together they may run more than N.
   -l LOAD, -lLOAD, --load LOAD, --load=LOAD
-        no compile or test starts while the machine's load is LOAD or more (default: no limit). LOAD
-        is a number above 0, such as 4 or 1.5; ctest takes whole numbers only, so the tests get it
-        rounded up.
+        no compile starts while the machine's load is more than LOAD, and no test while it is more
+        than LOAD rounded down to a whole number from 1, as ctest counts (default: no limit). LOAD is
+        a number above 0, such as 4 or 1.5.
   -R PATTERN, -RPATTERN, --tests-regex PATTERN, --tests-regex=PATTERN
         only the tests whose names match PATTERN (ctest's -R), in each build that has tests, built as
         always; no other check. A PATTERN that matches no test of any build fails.
@@ -114,7 +114,14 @@ if [ -n "$load" ]; then
         exit 2
     fi
     load_limit=(-l "$load")
-    ctest_load=(--test-load "$(awk -v load="$load" 'BEGIN { whole = int(load); print (whole < load ? whole + 1 : whole) }')")
+    # ctest takes whole numbers and starts a test only while the load,
+    # rounded up, leaves room for the test's one processor under its limit:
+    # given LOAD itself, it would start none at a load above LOAD - 1 (and
+    # with -l 1, none at all on a machine doing anything). One more starts
+    # them, as ninja its compiles, while the load is LOAD (rounded down, and
+    # at least 1, below which none would ever start) or less.
+    tests_load=$(awk -v load="$load" 'BEGIN { print (load < 1 ? 1 : int(load)) }')
+    ctest_load=(--test-load "$((tests_load + 1))")
 fi
 
 trees=build/test
@@ -189,7 +196,7 @@ run() {
         say "FAILED  no test of any build matches '$pattern'"
         printf '%s\t%s\n' "no test matches '$pattern'" "" >>"$failures"
     fi
-    if [ -s "$failures" ] || [ -n "$(ls "$logs/failures"/*/ 2>/dev/null)" ]; then
+    if [ -s "$failures" ] || any_failed_assertion; then
         summary
         say "FAILED after $SECONDS s:"
         cut -f 1 "$failures" | sed 's/^/    /'
@@ -219,6 +226,10 @@ failed() {
     if $fail_fast; then
         kill -USR1 $$ 2>/dev/null || true
     fi
+}
+
+any_failed_assertion() {
+    [ -n "$(find "$logs/failures" -name '*.failure' -print -quit)" ]
 }
 
 # A line at most 100 characters long, cut at a space.
@@ -267,9 +278,11 @@ ticker() {
         waited=$((waited + 30))
         waiting=
         if [ -n "$limited" ] && [ -n "$load" ]; then
+            local limit=$load
+            [ "$kind" = tests ] && limit=$tests_load
             read -r load_now _ </proc/loadavg
-            if awk -v now="$load_now" -v limit="$load" 'BEGIN { exit !(now >= limit) }'; then
-                waiting="waiting: load $load_now ≥ $load; "
+            if awk -v now="$load_now" -v limit="$limit" 'BEGIN { exit !(now > limit) }'; then
+                waiting="waiting: load $load_now ≥ $limit; "
             fi
         fi
         say "  ... $name: ${waited} s: $waiting$(progress_of "$log" "$kind")"
@@ -373,7 +386,8 @@ run_tests() {
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no tests ran")
     if [ -n "$pattern" ]; then
-        if grep -q '^No tests were found' "$log"; then
+        # ctest says nothing of a pattern that matches no test here.
+        if [ "$status" -eq 0 ] && ! grep -qE '^[0-9]+% tests passed' "$log"; then
             echo "no tests" >"$logs/$preset-matched"
             say "        $preset: no test matches '$pattern' ($((SECONDS - start)) s)"
             return 0
@@ -518,9 +532,6 @@ end_pipelines() {
 # The failures, each once: the failed assertions of the test programs, the
 # other failed tests and the failed steps.
 summary() {
-    say ""
-    say "==== What failed (the whole output of each step is in $logs/)"
-    say ""
     tools/test_failures.py summary "$logs"
 }
 
@@ -529,6 +540,8 @@ summary() {
 # returns once they have ended, with what failed so far.
 stop() {
     trap '' USR1 INT TERM
+    # The assertions that failed up to now come first.
+    end_watcher
     local file name
     say ""
     say "STOPPED by $1 after $SECONDS s; the steps at work then (their logs in $logs/):"
@@ -538,7 +551,7 @@ stop() {
         say "    $name: $(log_of "$name")"
     done
     end_pipelines
-    if [ -s "$failures" ] || [ -n "$(ls "$logs/failures"/*/ 2>/dev/null)" ]; then
+    if [ -s "$failures" ] || any_failed_assertion; then
         summary
     fi
     exit "$2"

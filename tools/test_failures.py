@@ -171,6 +171,10 @@ def summary(logs):
             if (name, log) not in steps:
                 steps.append((name, log))
     for name, log in steps:
+        if not log:
+            # A failure of the whole run (no test matched -R), which the
+            # screen has said and which has no log.
+            continue
         if name.endswith(": tests"):
             build = name[: -len(": tests")]
             for test, (status, output) in failed_tests(Path(log)).items():
@@ -195,7 +199,8 @@ def summary(logs):
         if len(lines) > len(shown):
             out.append(f"    ... {len(lines) - len(shown)} lines more in {log}\n")
         out.append("\n")
-    sys.stdout.write("".join(out))
+    if out:
+        sys.stdout.write(f"\n==== What failed (the whole output of each step is in {logs}/)\n\n" + "".join(out))
     return 0
 
 
