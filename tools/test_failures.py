@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The failures of a tools/test.sh run, as the screen shows them.
 
-    tools/test_failures.py watch LOGS [--notify PID]
+    tools/test_failures.py watch LOGS [--notify PID | --once]
     tools/test_failures.py summary LOGS
 
 Each test program of a test run writes every assertion that fails, as it
@@ -12,7 +12,7 @@ watch: shows each such assertion within a second of its file appearing: the
 build, the case, its file:line and the assertion's own lines; the first few
 of a case in a build, then a count. With --notify, sends SIGUSR1 to PID at
 the first (tools/test.sh --fail-fast). SIGTERM makes it look once more and
-end.
+end; --once, look once and end.
 
 summary: every failing case once, with the builds it failed in, its first
 assertion and the logs of its whole output; every failed test that failed
@@ -81,7 +81,7 @@ def indented(lines, by):
     return "".join(f"{by}{line}\n" for line in lines)
 
 
-def watch(logs, notify):
+def watch(logs, notify, once=False):
     root = Path.cwd()
     seen = set()
     count = {}
@@ -96,7 +96,7 @@ def watch(logs, notify):
     # ends this one with SIGTERM once it has said what it stopped.
     signal.signal(signal.SIGINT, signal.SIG_IGN)
     while True:
-        last_look = ending
+        last_look = ending or once
         for build, file in failure_files(logs):
             if file in seen:
                 continue
@@ -207,18 +207,21 @@ def summary(logs):
 def main(argv):
     if len(argv) >= 2 and argv[0] == "watch":
         notify = None
+        once = False
         if len(argv) == 4 and argv[2] == "--notify":
             notify = int(argv[3])
+        elif len(argv) == 3 and argv[2] == "--once":
+            once = True
         elif len(argv) != 2:
             return usage()
-        return watch(Path(argv[1]), notify)
+        return watch(Path(argv[1]), notify, once)
     if len(argv) == 2 and argv[0] == "summary":
         return summary(Path(argv[1]))
     return usage()
 
 
 def usage():
-    print("usage: tools/test_failures.py watch LOGS [--notify PID] | summary LOGS", file=sys.stderr)
+    print("usage: tools/test_failures.py watch LOGS [--notify PID | --once] | summary LOGS", file=sys.stderr)
     return 2
 
 

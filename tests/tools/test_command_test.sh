@@ -4,7 +4,10 @@
 # another runs in the same clone, and what tools/test_failures.py shows of a
 # run's failures.
 #
-#   tests/tools/test_command_test.sh SOURCE_DIR
+#   tests/tools/test_command_test.sh SOURCE_DIR PLANTED_FAILURE
+#
+# PLANTED_FAILURE: the test program tests/tools/planted_failure.cpp, whose
+# one case fails.
 #
 # The test command runs in a copy of itself in a folder of its own, whose
 # lock this test holds all along: a command line it takes goes as far as the
@@ -12,6 +15,7 @@
 set -euo pipefail
 
 source_dir=$1
+planted_failure=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/clone/tools" "$work/clone/build/test"
@@ -70,6 +74,26 @@ done
 # A command line refused by the lock has changed nothing of the running one.
 [ ! -e "$work/clone/build/test/logs" ] || fail "a refused test.sh made build/test/logs"
 
+# A failing assertion is shown, with its file and line, by the watcher that
+# runs beside the tests, from the file the program wrote as it failed (here
+# looking once).
+shown=$work/shown
+mkdir -p "$shown/failures/native"
+status=0
+CORNERBOT_FAILURE_DIR=$shown/failures/native "$planted_failure" >"$work/planted.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "planted_failure: exit code $status, not 1"
+expected_said=(
+    "  native: FAILED  PlantedFailure.WrongSum (planted_failure): $source_dir/tests/tools/planted_failure.cpp:11"
+    "      Expected equality of these values:" "        sum" "          Which is: 4" "        5"
+    "      a wrong expectation planted on purpose")
+if [ -z "$(find "$shown/failures/native" -name '*.failure')" ]; then
+    fail "planted_failure wrote no file for its failure"
+fi
+mapfile -t said < <(cd "$work" && "$source_dir/tools/test_failures.py" watch "$shown" --once)
+if [ "$(printf '%s\n' "${said[@]}")" != "$(printf '%s\n' "${expected_said[@]}")" ]; then
+    fail "the watcher said:$(printf '\n    %s' "${said[@]}")"
+fi
+
 # The summary of a run whose one case failed in two builds, and another test
 # that crashed: each once, the first with its first assertion and both
 # builds, the other with the end of its output.
@@ -86,9 +110,9 @@ Test project /somewhere
     Start 1: Ranges/HueTest.Kind/1
 1/3 Test #1: Ranges/HueTest.Kind/(1, 2, 3) ...***Failed    0.01 sec
 [ RUN      ] Ranges/HueTest.Kind/1
-    Start 2: ReplayTest.Crash
-2/3 Test #2: ReplayTest.Crash ..................................***Exception: SegFault  0.02 sec
-[ RUN      ] ReplayTest.Crash
+    Start 2: Cuts/ReplayTest.Crash/(1, 2)
+2/3 Test #2: Cuts/ReplayTest.Crash/(1, 2) ......................***Exception: SegFault  0.02 sec
+[ RUN      ] Cuts/ReplayTest.Crash/0
 the last words of the crash
     Start 3: ReplayTest.Fine
 3/3 Test #3: ReplayTest.Fine ..................................   Passed    0.01 sec
@@ -104,7 +128,7 @@ expected_lines=(
     "Ranges/HueTest.Kind/(1, 2, 3) (hue_test) failed in native-clang, windows (3 assertions failed in all):"
     "    tests/unit/hue_test.cpp:71"
     "    Expected equality of these values:"
-    "ReplayTest.Crash (native-clang): Exception: SegFault, with no assertion failed; its output:"
+    "Cuts/ReplayTest.Crash/(1, 2) (native-clang): Exception: SegFault, with no assertion failed; its output:"
     "    the last words of the crash"
     "windows: build failed: $logs/windows-build.log"
     "    foo.cpp:3:1: error: expected a thing"
