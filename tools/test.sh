@@ -62,7 +62,7 @@ usage: tools/test.sh [-j N] [-l LOAD] [-R PATTERN] [--fail-fast]
         core). The four builds and their tests go on side by side, and ninja 1.11 has no job server
         for them to share, so together they may run more than N.
   -l LOAD, -lLOAD, --load LOAD, --load=LOAD
-        no compile starts while the machine's load is more than LOAD, and no test while it is more
+        no compile starts while the machine's load is LOAD or more, and no test while it is more
         than LOAD rounded down to a whole number from 1, as ctest counts (default: no limit). LOAD is
         a number above 0, such as 4 or 1.5.
   -R PATTERN, -RPATTERN, --tests-regex PATTERN, --tests-regex=PATTERN
@@ -118,8 +118,8 @@ if [ -n "$load" ]; then
     # rounded up, leaves room for the test's one processor under its limit:
     # given LOAD itself, it would start none at a load above LOAD - 1 (and
     # with -l 1, none at all on a machine doing anything). One more starts
-    # them, as ninja its compiles, while the load is LOAD (rounded down, and
-    # at least 1, below which none would ever start) or less.
+    # them, much as ninja its compiles, while the load is LOAD (rounded
+    # down, and at least 1, below which none would ever start) or less.
     tests_load=$(awk -v load="$load" 'BEGIN { print (load < 1 ? 1 : int(load)) }')
     ctest_load=(--test-load "$((tests_load + 1))")
 fi
@@ -278,10 +278,12 @@ ticker() {
         waited=$((waited + 30))
         waiting=
         if [ -n "$limited" ] && [ -n "$load" ]; then
-            local limit=$load
-            [ "$kind" = tests ] && limit=$tests_load
+            # ninja starts no compile at a load of LOAD or more; ctest no
+            # test at one above LOAD rounded down (below).
+            local limit=$load over='now >= limit'
+            [ "$kind" = tests ] && limit=$tests_load over='now > limit'
             read -r load_now _ </proc/loadavg
-            if awk -v now="$load_now" -v limit="$limit" 'BEGIN { exit !(now > limit) }'; then
+            if awk -v now="$load_now" -v limit="$limit" "BEGIN { exit !($over) }"; then
                 waiting="waiting: load $load_now ≥ $limit; "
             fi
         fi
