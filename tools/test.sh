@@ -188,7 +188,7 @@ run() {
         wait "$pid" || true
     done
     pipelines=()
-    trap - USR1
+    trap "" USR1
     end_watcher
 
     # A build that failed has not said whether it has such tests.
