@@ -5,6 +5,7 @@
 // run ended, what a click found there) are the writer's alone.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -93,6 +94,32 @@ inline constexpr std::string_view NoneFoundAgain = "none found, again";
 
 // "click X, Y: …": one of the move's clicks.
 inline constexpr std::string_view Click = "click";
+
+// text as the record writes what came from outside (a window's class, an
+// error's text, a file's name) and as the replay quotes what it read: a line
+// break becomes a space, and every other control character a ?: the C0
+// controls, DEL, and the C1 controls U+0080 to U+009F (in UTF-8, C2 80 to
+// C2 9F), which some terminals obey as they would ESC.
+inline std::string Escaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\r' || byte == '\n') {
+            escaped += ' ';
+        } else if (byte < 0x20U || byte == 0x7FU) {
+            escaped += '?';
+        } else if (byte == 0xC2U && at + 1 < text.size() &&
+                   static_cast<unsigned char>(text[at + 1]) >= 0x80U &&
+                   static_cast<unsigned char>(text[at + 1]) <= 0x9FU) {
+            escaped += '?';
+            ++at;
+        } else {
+            escaped += text[at];
+        }
+    }
+    return escaped;
+}
 
 // The words one after the other, parted by one space.
 inline std::string Spaced(std::initializer_list<std::string_view> words) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "play/run_end.h"
 #include "record/bitmap_file.h"
 #include "record/record_words.h"
 #include "record/run_record.h"
@@ -61,7 +62,8 @@ std::optional<std::int64_t> NumberOf(std::string_view text) {
 
 // text as an error line quotes it: its first 40 characters at most (a
 // crafted word may be thousands long), never half of a UTF-8 character, and
-// no control character that would reach the terminal.
+// escaped as the record escapes what it writes, so that no control
+// character reaches the terminal.
 std::string Clipped(std::string_view text) {
     constexpr std::size_t MaxQuoted = 40;
     std::size_t size = 0;
@@ -76,11 +78,7 @@ std::string Clipped(std::string_view text) {
         }
         ++characters;
     }
-    std::string clipped;
-    for (const char c : text.substr(0, size)) {
-        const auto byte = static_cast<unsigned char>(c);
-        clipped += byte < 0x20U || byte == 0x7FU ? '?' : c;
-    }
+    std::string clipped = record_words::Escaped(text.substr(0, size));
     if (size < text.size()) {
         clipped += "…";
     }
@@ -134,6 +132,21 @@ std::optional<TColor> ColorOf(std::string_view text) {
                      static_cast<int>(rgb & 0xFFU));
 }
 
+// Whether how, what follows "ended: " in an end line, begins with the name
+// of a kind of end and goes on as cornerbot writes it: with nothing, with
+// its details after a colon, or, for a run another stopped, with that run's
+// end line in brackets.
+bool NamesAnEnd(std::string_view how) {
+    return std::any_of(RunEndTable.begin(), RunEndTable.end(), [&](const RunEndFacts& facts) {
+        if (!StartsWith(how, facts.name)) {
+            return false;
+        }
+        const std::string_view rest = how.substr(facts.name.size());
+        return rest.empty() || rest.front() == ':' ||
+               (facts.kind == RunEndKind::StoppedByOtherRun && StartsWith(rest, " ("));
+    });
+}
+
 std::string KindsText(const TBoard& board) {
     std::string text;
     for (const auto& row : board) {
@@ -173,7 +186,7 @@ public:
             return outcome;
         }
         return {differenceCount_ == 0 ? 0 : 1,
-                Replayed() + std::string(lines_[endLineIndex_]) + '\n' + std::to_string(turns_) +
+                Replayed() + record_words::Escaped(lines_[endLineIndex_]) + '\n' + std::to_string(turns_) +
                     (turns_ == 1 ? " turn" : " turns") + " replayed, " + DifferencesText(),
                 {}};
     }
@@ -205,6 +218,11 @@ private:
         }
         // Saved again by an editor that marks its UTF-8.
         std::size_t at = StartsWith(record, "\xEF\xBB\xBF") ? 3 : 0;
+        // Not a record cut short: cornerbot writes none without its first
+        // line, and an empty file is more often some other.
+        if (at == record.size()) {
+            throw BadRecord(1, "the file is empty, where a record begins " + Quoted(record_words::FirstLine));
+        }
         // The number of the line cut short, the record's last, which has no
         // end: the lines before it are read.
         std::size_t cutLine = 0;
@@ -278,7 +296,7 @@ private:
         const std::vector<std::string_view> words = Words(line);
         const std::string_view first = words.empty() ? std::string_view() : words[0];
         if (first == record_words::Run) {
-            ReadRunLine(words);
+            ReadRunLine(line, words);
         } else if (first == record_words::Turn) {
             ReadTurnLine(words);
         } else if (words.size() == 6 && BeginsWith(words, record_words::LeftOutTurns)) {
@@ -311,14 +329,18 @@ private:
 
     void ReadFormatLine(std::string_view line) {
         const std::string firstWords = std::string(record_words::FirstLine) + ' ';
-        const std::optional<std::int64_t> version =
-            StartsWith(line, firstWords) ? NumberOf(line.substr(firstWords.size())) : std::nullopt;
-        if (!version) {
+        if (!StartsWith(line, firstWords)) {
             throw BadRecord(lineNumber_,
                             "not a cornerbot record: it does not begin " + Quoted(record_words::FirstLine));
         }
-        if (*version > record_words::FormatVersion || *version < 1) {
-            throw BadRecord(lineNumber_, "a record of format version " + std::to_string(*version) +
+        // Digits only, as cornerbot writes it; however many, a version this
+        // replay does not read.
+        const std::string_view version = line.substr(firstWords.size());
+        if (version.empty() || version.find_first_not_of("0123456789") != std::string_view::npos) {
+            throw BadRecord(lineNumber_, "the format version " + Quoted(version) + " is not a number");
+        }
+        if (NumberOf(version) != record_words::FormatVersion) {
+            throw BadRecord(lineNumber_, "a record of format version " + Clipped(version) +
                                              ", and this replay reads version " +
                                              std::to_string(record_words::FormatVersion));
         }
@@ -366,7 +388,7 @@ private:
         run.stage = to;
     }
 
-    void ReadRunLine(const std::vector<std::string_view>& words) {
+    void ReadRunLine(std::string_view line, const std::vector<std::string_view>& words) {
         if (words.size() < 3) {
             // The end's word without the colon that leads to how the run ended.
             const std::string_view ended = record_words::Ended.substr(0, record_words::Ended.find(':'));
@@ -393,6 +415,10 @@ private:
         if (words.size() < 4) {
             throw BadRecord(lineNumber_, "a run's end line says after " + Quoted(record_words::Ended) +
                                              " how the run ended");
+        }
+        const std::string_view how = line.substr(static_cast<std::size_t>(words[3].data() - line.data()));
+        if (!NamesAnEnd(how)) {
+            throw BadRecord(lineNumber_, "an end cornerbot has no name for: " + Quoted(how));
         }
         if (depth != static_cast<int>(runs_.size())) {
             throw BadRecord(lineNumber_, "out of order: run " + std::to_string(depth) + " ends at depth " +
@@ -475,7 +501,8 @@ private:
                 }
                 colors[row][column] = *color;
                 const char kind = words.back()[column];
-                if (kind < '0' || kind > '9') {
+                // 0 for no tile, 1 to 4 for the four tile kinds.
+                if (kind < '0' || kind > '4') {
                     throw BadRecord(lineNumber_, Quoted(words.back()) + " are not tile kinds");
                 }
                 recorded[row][column] = static_cast<TTileKind>(kind - '0');
@@ -509,6 +536,11 @@ private:
         const std::vector<std::string_view> words = Words(line);
         if (words.size() == 5) {
             recorded = TRect{Cell(words[1]), Cell(words[2]), Cell(words[3]), Cell(words[4])};
+            if (recorded->Left > recorded->Right || recorded->Top > recorded->Bottom) {
+                throw BadRecord(lineNumber_,
+                                "a move's left column is past its right, or its top row below "
+                                "its bottom");
+            }
         } else if (line != record_words::Spaced({record_words::Move, record_words::None}) &&
                    !StartsWith(
                        line, record_words::Spaced({record_words::Move, record_words::NoneFoundAgain, ""}))) {
@@ -574,6 +606,19 @@ private:
             static_cast<int>(Number(words[4], 1, record_words::CaptureHeight, "a capture height"));
         // The name is the rest of the line, spaces and all.
         const std::string name(line.substr(static_cast<std::size_t>(words[5].data() - line.data())));
+        // cornerbot writes the capture beside the record, and escapes what
+        // it writes: a name with a folder in it (on Windows a backslash as
+        // well as a slash) would be read from elsewhere.
+        if (name.find_first_of("/\\") != std::string::npos) {
+            throw BadRecord(lineNumber_, "the capture " + Quoted(name) +
+                                             " is named with a folder, where cornerbot writes it beside the "
+                                             "record");
+        }
+        if (record_words::Escaped(name) != name) {
+            throw BadRecord(lineNumber_, "the capture " + Quoted(name) +
+                                             " is named with a control character, which "
+                                             "cornerbot never writes");
+        }
         const std::optional<std::string> bytes = readBeside_(name);
         if (!bytes) {
             throw BadRecord(lineNumber_, "the capture " + Clipped(name) + " is missing beside the record");
@@ -675,16 +720,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 ReplayOutcome ReplayRecordFile(const std::filesystem::path& record) {
-    return ReplayRecord(ReadFileUpTo(record, MaxRecordBytes + 1).value_or(""),
-                        [&](std::string_view name) -> std::optional<std::string> {
-                            // A name with a folder in it is not one the record writes.
-                            if (name.find_first_of("/\\") != std::string_view::npos) {
-                                return std::nullopt;
-                            }
-                            return ReadFileUpTo(record.parent_path() / std::filesystem::path(std::u8string(
-                                                                           name.begin(), name.end())),
-                                                MaxRecordBytes + 1);
-                        });
+    return ReplayRecord(ReadFileUpTo(record, MaxRecordBytes + 1).value_or(""), [&](std::string_view name) {
+        return ReadFileUpTo(
+            record.parent_path() / std::filesystem::path(std::u8string(name.begin(), name.end())),
+            MaxRecordBytes + 1);
+    });
 }
 
 }  // namespace cornerbot

@@ -21,22 +21,11 @@ std::string PointText(TPoint point) {
     return std::to_string(point.x) + ", " + std::to_string(point.y);
 }
 
-// One line whatever the text holds: an error's text may hold line breaks.
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return line;
-}
-
 std::string WindowText(WindowHandle window, const std::function<std::string(WindowHandle)>& windowClass) {
     if (window == 0) {
         return "no window";
     }
-    return "a window of class \"" + OneLine(windowClass(window)) + "\"";
+    return "a window of class \"" + Escaped(windowClass(window)) + "\"";
 }
 
 std::string AnswerText(TAnswer answer) {
@@ -157,7 +146,7 @@ public:
                ", the turn measured it at " + LogLineOf(end.windowMeasured);
     }
     std::string operator()(const ended::PlatformError& end) const {
-        return end.error.empty() ? std::string() : ": " + OneLine(end.error);
+        return end.error.empty() ? std::string() : ": " + Escaped(end.error);
     }
     std::string operator()(const ended::OffScreen& end) const {
         return (end.cell ? CellText(*end.cell) : std::string(": where the board may lie,")) + " at " +
@@ -283,7 +272,7 @@ void RunRecord::WriteRunBegan(int depth) {
         const std::string_view says[std::size(HeaderLines)] = {header_.version, header_.system,
                                                                header_.screen, header_.capture};
         for (std::size_t line = 0; line < std::size(says); ++line) {
-            Line(Spaced({HeaderLines[line], OneLine(says[line])}));
+            Line(Spaced({HeaderLines[line], Escaped(says[line])}));
         }
     }
     Line(Spaced({Run, std::to_string(depth), Began}));
@@ -302,7 +291,7 @@ void RunRecord::WriteGameLookedAt(const GameSeen& game) {
         Line(Spaced({Game, None}));
         return;
     }
-    std::string text = Spaced({Game, "class \"" + OneLine(ClassOf(game.window)) + "\""});
+    std::string text = Spaced({Game, "class \"" + Escaped(ClassOf(game.window)) + "\""});
     if (!game.windowRect) {
         Line(text + ", gone");
         return;
@@ -317,7 +306,7 @@ void RunRecord::WriteGameLookedAt(const GameSeen& game) {
     // reader of a player's record; one run's game window is mostly the same.
     if (turnDepth_ == 1 && !frameTold_) {
         frameTold_ = true;
-        Line(OneLine(desktop_.FrameFactsOf(game.window)));
+        Line(Escaped(desktop_.FrameFactsOf(game.window)));
     }
     if (game.captureWidth > 0 || game.captureHeight > 0) {
         Line(Spaced({Capture, std::to_string(game.captureWidth), By, std::to_string(game.captureHeight)}) +
@@ -393,11 +382,11 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
         if (picture && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
             // The name last: it may hold spaces.
             Line(Spaced({CaptureFile, std::to_string(lastCapture_->width), By,
-                         std::to_string(lastCapture_->height), OneLine(sink_.CaptureName())}));
+                         std::to_string(lastCapture_->height), Escaped(sink_.CaptureName())}));
         } else {
             const std::string whyNot = picture ? sink_.WhyNoCapture() : std::string();
             Line(whyNot.empty() ? Spaced({CaptureFile, None})
-                                : Spaced({CaptureFile, NoneBecause, OneLine(whyNot)}));
+                                : Spaced({CaptureFile, NoneBecause, Escaped(whyNot)}));
         }
     }
     const std::string ended = Spaced({Run, std::to_string(depth), Ended,

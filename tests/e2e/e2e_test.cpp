@@ -422,6 +422,9 @@ TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
     const std::filesystem::path aFolder = folder_ / "a folder";
     std::filesystem::create_directories(aFolder);
     const std::wstring throughTwoMissing = (folder_ / "a" / "b" / "run.txt").wstring();
+    // A name with no extension, beside the player's picture of that name.
+    const std::wstring holiday = (folder_ / "holiday").wstring();
+    std::ofstream(folder_ / "holiday.bmp", std::ios::binary) << "the player's holiday";
     // A pipe that connects and never reads.
     const std::wstring pipeName = L"\\\\.\\pipe\\cornerbot-e2e-record";
     const UniqueKernelHandle pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND,
@@ -437,7 +440,17 @@ TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
         {L"--record \"" + throughTwoMissing + L"\"",
          L"cornerbot cannot write the record to \"" + throughTwoMissing + L"\": "},
         {L"--record NUL", L"cornerbot cannot write the record to \"NUL\": it is a device"},
-        {L"--record COM1", L"cornerbot cannot write the record to \"COM1\": "},
+        {L"--record COM1",
+         L"cornerbot cannot write the record to \"COM1\": it is a device (a console, a serial port, a "
+         L"printer or "
+         L"NUL), not a file on a disk."},
+        {L"--record con.log",
+         L"cornerbot cannot write the record to \"con.log\": it is a device (a console, a serial port, a "
+         L"printer or NUL), not a file on a disk."},
+        {L"--record \"" + holiday + L"\"", L"cornerbot cannot write the record to \"" + holiday +
+                                               L"\": its capture beside it cannot be written: "
+                                               L"\"holiday.bmp\" is a file cornerbot did not write, "
+                                               L"and cornerbot replaces none of yours."},
         {L"--record " + pipeName,
          L"cornerbot cannot write the record to \"" + pipeName + L"\": it is a pipe, not a file on a disk."},
     };
@@ -454,6 +467,8 @@ TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
         PressOk(*box);
         EXPECT_EQ(process.WaitForExit(10s), std::optional<DWORD>(2));
     }
+    EXPECT_EQ(ReadWholeFile(folder_ / "holiday.bmp"), "the player's holiday");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "holiday"));
 }
 
 TEST_F(EndToEndTest, PlaysASeededGameToItsEnd) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,47 @@ TEST(BitmapFileTest, IsAPlainBottomUpTwentyFourBitFile) {
     const std::size_t pixels = Field(file, 10, 4);
     EXPECT_EQ(file.substr(pixels, 8), std::string("\x09\x08\x07\x0C\x0B\x0A\0\0", 8));
     EXPECT_EQ(file.size(), pixels + 16);
+}
+
+// A file as cornerbot writes it with one field of its header set to value.
+std::string WithField(std::string file, std::size_t at, int bytes, std::uint32_t value) {
+    for (int i = 0; i < bytes; ++i) {
+        file[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
+    }
+    return file;
+}
+
+// Its pixel rows, a 24-bit file of width 1 (4 bytes a row) and that height.
+std::string OfHeight(std::int32_t height, std::size_t rows) {
+    const std::string one = EncodeBitmapFile(Gradient(1, 1));
+    return WithField(one.substr(0, 54), 22, 4, static_cast<std::uint32_t>(height)) +
+           std::string(rows * 4, '\x10');
+}
+
+// Files that would be read past their end or past the largest side, each
+// whole enough to be read if its header were taken at its word.
+TEST(BitmapFileTest, RefusesHeadersItDoesNotRead) {
+    const std::string whole = EncodeBitmapFile(Gradient(5, 4));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"TwentyFourBitsWithBitfields", WithField(whole, 30, 4, 3)},
+        {"PixelsPastTheFilesEnd", WithField(whole, 10, 4, 0xFFFFFFF0U)},
+        {"PixelsJustPastTheFilesEnd", WithField(whole, 10, 4, static_cast<std::uint32_t>(whole.size() + 1))},
+        {"TopDownOneRowTallerThanTheLargestSide", OfHeight(-32769, 32769)},
+        {"BottomUpOneRowTallerThanTheLargestSide", OfHeight(32769, 32769)},
+        {"TopDownOfTheLowestInt", OfHeight(INT32_MIN, 4)},
+        {"WidthPastTheLargestSide", WithField(whole, 18, 4, 32769)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeBitmapFile(c.bytes), std::nullopt) << c.name;
+    }
+    // The largest side itself is read, top-down too.
+    const std::optional<CaptureImage> largest = DecodeBitmapFile(OfHeight(-32768, 32768));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->height, 32768);
 }
 
 TEST(BitmapFileTest, RefusesWhatIsNoBitmapOrIsCutShort) {

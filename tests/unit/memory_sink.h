@@ -27,6 +27,8 @@ public:
     bool failCapture = false;
     // Why the capture that failed was not written, as the record says it.
     std::string whyNoCapture;
+    // The first Append whose text begins so fails too.
+    std::string failAppendStarting;
     // Whether anything tried to write after a call had failed.
     bool writtenAfterFailure = false;
     // How often the record was said to be whole, and its size the last time.
@@ -45,7 +47,8 @@ public:
     }
     bool Append(std::string_view text) override {
         Written();
-        if (++appends_ == failAppend) {
+        if (++appends_ == failAppend ||
+            (!failAppendStarting.empty() && text.starts_with(failAppendStarting))) {
             failed_ = true;
             return false;
         }

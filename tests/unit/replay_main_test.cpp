@@ -95,6 +95,28 @@ TEST_F(ReplayProgramTest, RefusedRecordGoesToStandardError) {
     EXPECT_TRUE(run.err.starts_with("line 1: not a cornerbot record")) << run.err;
 }
 
+// A crafted record's controls reach neither output raw: its end line on the
+// standard output, its unknown line on the standard error.
+TEST_F(ReplayProgramTest, CraftedRecordPrintsNothingRaw) {
+    std::string record = Contents(Records / "game-over" / "last-run.txt");
+    const std::string endLine = "run 1 ended: board not full: cell 1 1 is A0A0A0: no tile kind";
+    ASSERT_NE(record.find(endLine), std::string::npos);
+    std::ofstream(folder / "last-capture.bmp", std::ios::binary)
+        << Contents(Records / "game-over" / "last-capture.bmp");
+    std::ofstream(folder / "ended.txt", std::ios::binary) << record.replace(
+        record.find(endLine), endLine.size(), "run 1 ended: game missing: \x1B[1A\x1B[2K\x07ok");
+    const ProgramRun ended = RunReplay(folder / "ended.txt", folder);
+    EXPECT_EQ(ended.exitCode, expected::ReplayClean) << ended.err;
+    EXPECT_NE(ended.out.find("\nrun 1 ended: game missing: ?[1A?[2K?ok\n"), std::string::npos) << ended.out;
+
+    std::ofstream(folder / "unknown.txt", std::ios::binary)
+        << "cornerbot record 1\r\ncornerbot 1\r\nsystem x\r\n"
+        << "screen x\r\ncapture method x\r\n\x1B]0;owned\x07\r\n";
+    const ProgramRun unknown = RunReplay(folder / "unknown.txt", folder);
+    EXPECT_EQ(unknown.exitCode, expected::ReplayRefused);
+    EXPECT_EQ(unknown.err, "line 6: not a line of a record: \"?]0;owned?\"\n");
+}
+
 TEST_F(ReplayProgramTest, RecordThatCannotBeReadGoesToStandardError) {
     const ProgramRun run = RunReplay(folder / "no-such-record.txt", folder);
     EXPECT_EQ(run.exitCode, expected::ReplayRefused);

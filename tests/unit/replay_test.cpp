@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "record/bitmap_file.h"
 #include "record_lines.h"
 #include "tests/support/expected.h"
 #include "tests/support/named_case.h"
@@ -289,27 +290,163 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true, "capture 320",
                  "a capture line says after the size \"captured\" or \"failed\", not \"drawn\""},
+        // What cornerbot never writes.
+        BadInput{"EndOfAKindWithNoName",
+                 [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended: everything was perfect"); },
+                 true, "run 1 ended:", "an end cornerbot has no name for: \"everything was perfect\""},
+        BadInput{"EndNameRunOnIntoAnotherWord",
+                 [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended: game missingly"); }, true,
+                 "run 1 ended:", "an end cornerbot has no name for: \"game missingly\""},
+        BadInput{"MoveWithItsLeftPastItsRight",
+                 [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move 10 3 6 6"); }, true,
+                 "move 10 3", "a move's left column is past its right, or its top row below its bottom"},
+        BadInput{"MoveWithItsTopBelowItsBottom",
+                 [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move 6 6 10 3"); }, true,
+                 "move 6 6", "a move's left column is past its right, or its top row below its bottom"},
+        BadInput{"TileKindNine",
+                 [](const std::string& r) {
+                     return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA  2233131429");
+                 },
+                 true, "28D228 ", "\"2233131429\" are not tile kinds"},
+        BadInput{"TileKindFive",
+                 [](const std::string& r) {
+                     return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA  5233131424");
+                 },
+                 true, "28D228 ", "\"5233131424\" are not tile kinds"},
+        BadInput{"CaptureNameWithANul",
+                 [](const std::string& r) {
+                     return Replaced(r, "x 392 last-capture.bmp", std::string("x 392 last\0-capture.bmp", 23));
+                 },
+                 true, "capture file ",
+                 "the capture \"last?-capture.bmp\" is named with a control character, which cornerbot never "
+                 "writes"},
+        // On Windows a backslash parts folders, as a slash does.
+        BadInput{"CaptureNameWithABackslash",
+                 [](const std::string& r) { return Replaced(r, "x 392 last-capture.bmp", "x 392 ..\\last-capture.bmp"); },
+                 true, "capture file ",
+                 "the capture \"..\\last-capture.bmp\" is named with a folder, where cornerbot writes it beside the "
+                 "record"},
+        BadInput{"VersionOfTwentyDigits",
+                 [](const std::string& r) {
+                     return Replaced(r, "cornerbot record 1", "cornerbot record 99999999999999999999");
+                 },
+                 true, "cornerbot record",
+                 "a record of format version 99999999999999999999, and this replay reads version 1"},
+        BadInput{"VersionWithAPlus",
+                 [](const std::string& r) { return Replaced(r, "cornerbot record 1", "cornerbot record +1"); },
+                 true, "cornerbot record", "the format version \"+1\" is not a number"},
+        BadInput{"EmptyFile", [](const std::string&) { return std::string(); }, true, "",
+                 "the file is empty, where a record begins \"cornerbot record\""},
+        BadInput{"DeleteAndC1ControlsInAColour",
+                 [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n\x7F\xC2\x9B" "1"); },
+                 true, "\x7F", "\"??1\" is not a colour (RRGGBB, hex)"},
         BadInput{"EndLineWithNoReason",
                  [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
                  "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
     CaseName);
 
-// A capture file line that names a folder names no file the record writes:
-// the replay reads none beside the record, even where that file exists.
-TEST_F(ReplayInputTest, CaptureNamedWithAFolderIsRefused) {
+struct BesideCase {
+    const char* name;
+    // The capture file line's name, and what is made in the record's folder.
+    std::string captureName;
+    std::function<void(const std::filesystem::path& folder, const std::string& capture)> make;
+    std::string says;
+};
+
+class ReplayBesideTest : public ReplayInputTest, public ::testing::WithParamInterface<BesideCase> {};
+
+// What the replay reads beside the record in a folder: only a file of the
+// name the record gives, in that folder, even where what it names exists.
+TEST_P(ReplayBesideTest, ReadsOnlyTheFileBesideTheRecord) {
     ASSERT_FALSE(record.empty());
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("cornerbot-replay-folder-" + std::to_string(record.size()));
-    std::filesystem::create_directories(folder / "sub");
-    std::ofstream(folder / "sub" / "x.bmp", std::ios::binary) << capture;
+        std::filesystem::temp_directory_path() / (std::string("cornerbot-replay-beside-") + GetParam().name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    GetParam().make(folder, capture);
     std::ofstream(folder / "last-run.txt", std::ios::binary)
-        << Replaced(record, "x 392 last-capture.bmp", "x 392 sub/x.bmp");
+        << Replaced(record, "x 392 last-capture.bmp", "x 392 " + GetParam().captureName);
     const ReplayOutcome outcome = ReplayRecordFile(folder / "last-run.txt");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     EXPECT_EQ(outcome.exitCode, expected::ReplayRefused) << outcome.output;
-    EXPECT_TRUE(outcome.output.starts_with("line " + std::to_string(LineOf(record, "capture file ")) +
-                                           ": the capture "))
+    EXPECT_EQ(outcome.output,
+              "line " + std::to_string(LineOf(record, "capture file ")) + ": " + GetParam().says + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders,
+    ReplayBesideTest,
+    ::testing::Values(
+        BesideCase{
+            "NameWithAFolder", "sub/x.bmp",
+            [](const std::filesystem::path& f, const std::string& c) {
+                std::filesystem::create_directories(f / "sub");
+                std::ofstream(f / "sub" / "x.bmp", std::ios::binary) << c;
+            },
+            "the capture \"sub/x.bmp\" is named with a folder, where cornerbot writes it beside the record"},
+        BesideCase{"FolderOfTheCapturesName", "last-capture.bmp",
+                   [](const std::filesystem::path& f, const std::string&) {
+                       std::filesystem::create_directories(f / "last-capture.bmp");
+                   },
+                   "the capture last-capture.bmp is missing beside the record"}),
+    CaseName);
+
+#ifndef _WIN32
+// A link of the capture's name to a device is no file beside the record:
+// what the device gives is not read as the capture.
+INSTANTIATE_TEST_SUITE_P(Devices,
+                         ReplayBesideTest,
+                         ::testing::Values(BesideCase{
+                             "LinkToADevice", "last-capture.bmp",
+                             [](const std::filesystem::path& f, const std::string&) {
+                                 std::filesystem::create_symlink("/dev/zero", f / "last-capture.bmp");
+                             },
+                             "the capture last-capture.bmp is missing beside the record"}),
+                         CaseName);
+#endif
+
+// The capture of a small game window holds few sample points: those it holds
+// are compared, and those beyond it with nothing.
+TEST_F(ReplayInputTest, SmallCaptureIsComparedWhereItReaches) {
+    ASSERT_FALSE(record.empty());
+    const std::optional<CaptureImage> whole = DecodeBitmapFile(capture);
+    ASSERT_TRUE(whole);
+    // Cell 1 1's sample point, 31 79, and no other.
+    CaptureImage small{32, 80, {}};
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            small.pixels.push_back(whole->pixels[static_cast<std::size_t>(y * whole->width + x)]);
+        }
+    }
+    const std::string smallRecord = Replaced(record, "capture file 320 x 392", "capture file 32 x 80");
+    const ReplayOutcome clean = Replay(smallRecord, EncodeBitmapFile(small));
+    EXPECT_EQ(clean.exitCode, expected::ReplayClean) << clean.output;
+    EXPECT_TRUE(clean.output.ends_with("\n4 turns replayed, 0 differences\n")) << clean.output;
+
+    const std::size_t last = smallRecord.rfind("board\r\n");
+    const std::string otherCell =
+        smallRecord.substr(0, last) + Replaced(smallRecord.substr(last), "A0A0A0", "A0A0A1");
+    const ReplayOutcome differs = Replay(otherCell, EncodeBitmapFile(small));
+    EXPECT_EQ(differs.exitCode, expected::ReplayDiffers) << differs.output;
+    EXPECT_TRUE(differs.output.ends_with("\n4 turns replayed, 1 difference\n")) << differs.output;
+    EXPECT_NE(differs.output.find("cell 1 1 is A0A0A0 in the capture, and the record says A0A0A1"),
+              std::string::npos)
+        << differs.output;
+}
+
+// A crafted end line that would move a terminal's cursor and erase its line
+// is printed with its controls as ?.
+TEST_F(ReplayInputTest, CraftedEndLinePrintsNothingRaw) {
+    ASSERT_FALSE(record.empty());
+    const std::string crafted =
+        Replaced(Replaced(record, "move 6 3 10 6", "move 1 1 2 2"), EndLine,
+                 "run 1 ended: platform error: \x1B[1A\x1B[2K\rall\x07 clean\x7F\xC2\x9B"
+                 "2K");
+    const ReplayOutcome outcome = Replay(crafted, capture);
+    EXPECT_EQ(outcome.exitCode, expected::ReplayDiffers) << outcome.output;
+    EXPECT_NE(outcome.output.find("\nrun 1 ended: platform error: ?[1A?[2K all? clean??2K\n"),
+              std::string::npos)
         << outcome.output;
 }
 
@@ -334,6 +471,50 @@ TEST_F(ReplayInputTest, CaptureLinesNamingTheirWayReplay) {
     }
 }
 
+// The words the record has for where the game draws the board (its frame
+// line and board offset), for the way each picture was taken, and for the
+// stops a real Windows makes: each is read, with every end it writes.
+TEST_F(ReplayInputTest, RecordHoldingEveryLineCornerbotWritesReplays) {
+    ASSERT_FALSE(record.empty());
+    std::string text = record;
+    const std::string_view ways[] = {"captured by print window", "captured by print window full content",
+                                     "captured by screen copy", "captured by print window"};
+    std::size_t at = text.find("capture 320 x 392, captured\r\n");
+    for (const std::string_view way : ways) {
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string_view("capture 320 x 392, captured").size(),
+                     "capture 320 x 392, " + std::string(way));
+        at = text.find("capture 320 x 392, captured\r\n", at + 1);
+    }
+    text = Replaced(text, "capture 320 x 392, captured by print window full content\r\n",
+                    "capture 320 x 392, captured by print window full content\r\nboard offset 0 0\r\n");
+    // Recorded before the frame line was: in its place after the first game line.
+    text = Replaced(text, "\r\ncapture 320 x 392, captured by print window\r\n",
+                    "\r\nframe client 304 x 341 at 8 31 from the outer corner, menu bar 20 high\r\n"
+                    "capture 320 x 392, captured by print window\r\n");
+    const std::string ends[] = {
+        "run 1 ended: cursor held away: the click at 243, 269 was not made: the cursor moved there is at "
+        "233, 269",
+        "run 1 ended: game scaled otherwise: the game's window is per-monitor DPI aware, cornerbot "
+        "DPI-unaware, "
+        "on a monitor at 144 dpi (150 %)",
+        "run 1 ended: game has higher rights: the game runs at integrity level high (0x3000), cornerbot runs "
+        "at "
+        "integrity level medium (0x2000)",
+        "run 1 ended: no board near the usual place: cell 1 1 is A0A0A0: no tile kind; the places that read "
+        "as a "
+        "board lie apart",
+        "run 1 ended: off the screen: where the board may lie, at 111, 403",
+        "run 1 ended: stopped by another run (run 2 ended: game scaled otherwise)",
+    };
+    for (const std::string& end : ends) {
+        const ReplayOutcome outcome = Replay(Replaced(text, EndLine, end), capture);
+        EXPECT_EQ(outcome.exitCode, expected::ReplayClean) << end << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find("\n" + end + "\n4 turns replayed, 0 differences\n"), std::string::npos)
+            << outcome.output;
+    }
+}
+
 // Notepad may save the record again with a mark of UTF-8 in front: it still
 // replays, and the replay says how the run ended.
 TEST_F(ReplayInputTest, RecordMarkedAsUtf8ReplaysAndSaysHowTheRunEnded) {
@@ -350,7 +531,8 @@ TEST_F(ReplayInputTest, RecordMarkedAsUtf8ReplaysAndSaysHowTheRunEnded) {
 // is left for a whole record.
 TEST_F(ReplayInputTest, EveryCutIsRefused) {
     ASSERT_FALSE(record.empty());
-    for (std::size_t size = 0; size < record.size(); ++size) {
+    // From one byte: an empty file is no record cut short (EmptyFile).
+    for (std::size_t size = 1; size < record.size(); ++size) {
         const ReplayOutcome outcome = Replay(record.substr(0, size), capture);
         ASSERT_EQ(outcome.exitCode, 2) << "cut at " << size << ": " << outcome.output;
         ASSERT_EQ(LinesIn(outcome.output), 1U) << outcome.output;

@@ -29,6 +29,7 @@ using testing::Away;
 using testing::Block46;
 using testing::CaseName;
 using testing::Click;
+using testing::CoverHandle;
 using testing::EmptyLastCell;
 using testing::GameWindow;
 using testing::Handle;
@@ -181,6 +182,21 @@ TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
     EXPECT_EQ(pixel(lastCell.x, lastCell.y), testing::ColorOfKind('0'));
 }
 
+// The C0 controls and DEL, and the bytes that begin the C1 controls in UTF-8.
+const std::string ControlBytes = std::string(
+                                     "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                                     "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F"
+                                     "\x7F\xC2") +
+                                 std::string(1, '\0');
+
+// text without every what in it.
+std::string Without(std::string text, std::string_view what) {
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
+        text.erase(at, what.size());
+    }
+    return text;
+}
+
 struct EndCase {
     const char* name;
     std::function<void(ScriptedPlatform&)> script;
@@ -198,6 +214,11 @@ TEST_P(RecordedEndTest, EndLineSaysWhy) {
     EXPECT_EQ(LastLine(sink.record), GetParam().endLine);
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    // Nothing that reaches a terminal as a control: only the lines' ends.
+    for (const std::string& text : {sink.record, replay.output}) {
+        EXPECT_EQ(Without(Without(text, "\r\n"), "\n").find_first_of(ControlBytes), std::string::npos)
+            << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,6 +264,22 @@ INSTANTIATE_TEST_SUITE_P(
                     p.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press\r\nthe button"); });
                 },
                 "run 1 ended: platform error: cannot press  the button"},
+        // A window named to move a terminal's cursor and ring its bell.
+        EndCase{"CoveredByAWindowWhoseClassHoldsControls",
+                [](ScriptedPlatform& p) {
+                    p.coverClass =
+                        "Note\x1B[2J\x07pad\x7F\xC2\x9B"
+                        "1A\tend";
+                    p.At(Moment::LogLine, 1, [&p] { p.covers.push_back({210, 260, 220, 275}); });
+                },
+                "run 1 ended: covered: the window at 215, 269 is not the game's, it is a window of class "
+                "\"Note?[2J?pad??1A?end\""},
+        EndCase{"PlatformErrorHoldingControls",
+                [](ScriptedPlatform& p) {
+                    p.At(Moment::Press, 2,
+                         [] { throw std::runtime_error("cannot\x1B]0;x\x07 press\xC2\x85"); });
+                },
+                "run 1 ended: platform error: cannot?]0;x? press?"},
         EndCase{"GameClosedBeforeAClick",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game.reset(); }); },
                 "run 1 ended: game closed before a click: the click at 243, 269 was not made"},
@@ -558,6 +595,8 @@ TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNoneWithWhy) {
         {"NothingToTell", "", "capture file none"},
         {"UsersPicture", "\"holiday.bmp\" is a file cornerbot did not write",
          "capture file none: \"holiday.bmp\" is a file cornerbot did not write"},
+        {"ReasonHoldingControls", "\"\x1B[2Jholiday.bmp\" is a file cornerbot did not write\x07",
+         "capture file none: \"?[2Jholiday.bmp\" is a file cornerbot did not write?"},
     };
     for (const CaptureRefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,6 +616,109 @@ TEST(RecordFailureTest, CaptureThatCannotBeWrittenIsNamedAsNoneWithWhy) {
         EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
     }
 }
+
+// A record that could not be written in one run is written whole by the
+// next: the failure is that run's only.
+TEST(RecordFailureTest, NextRunWritesItsRecordAgain) {
+    ScriptedPlatform platform;
+    PlayLoop loop(platform, platform);
+    MemorySink sink;
+    sink.failAppend = 3;
+    RunRecord record(platform, sink, TestHeader());
+    loop.Watch(&record);
+    platform.game = GameWindow{Handle, Home, EmptyLastCell};
+    loop.Play();
+    EXPECT_EQ(RecordLines(sink.record).size(), 2U) << sink.record;
+    loop.Play();
+    EXPECT_EQ(RecordLines(sink.record).front(), "cornerbot record 1");
+    EXPECT_EQ(LastLine(sink.record),
+              "run 1 ended: no board near the usual place: cell 10 10 is 808080: no tile kind");
+    EXPECT_EQ(Replay(sink).exitCode, expected::ReplayClean);
+    EXPECT_EQ(sink.finishes, 2);
+}
+
+// What the game line says of the game window the turn found.
+TEST(RecordedGameLineTest, SaysHowTheGameWindowWas) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedPlatform&)> script;
+        std::string gameLine;
+    };
+    const Case cases[] = {
+        {"Answered", [](ScriptedPlatform&) {},
+         R"(game class "PracticeGame" at 100 50 400 450, not minimised, answered)"},
+        {"NoAnswer", [](ScriptedPlatform& p) { p.game->answer = TAnswer::NoAnswer; },
+         R"(game class "PracticeGame" at 100 50 400 450, not minimised, no answer)"},
+        {"GoneWhenAsked", [](ScriptedPlatform& p) { p.game->answer = TAnswer::Gone; },
+         R"(game class "PracticeGame" at 100 50 400 450, not minimised, gone)"},
+        {"Minimised", [](ScriptedPlatform& p) { p.game->minimized = true; },
+         R"(game class "PracticeGame" at 100 50 400 450, minimised)"},
+        {"GoneBeforeItWasMeasured",
+         [](ScriptedPlatform& p) { p.At(Moment::Lookup, 1, [&p] { p.game.reset(); }); },
+         R"(game class "", gone)"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        PlayLoop loop(platform, platform);
+        MemorySink sink;
+        RunRecord record(platform, sink, TestHeader());
+        loop.Watch(&record);
+        platform.game = GameWindow{Handle, Home, EmptyLastCell};
+        c.script(platform);
+        loop.Play();
+        const std::vector<std::string> lines = RecordLines(sink.record);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.gameLine), lines.end()) << c.name << "\n"
+                                                                                  << sink.record;
+        EXPECT_EQ(Replay(sink).exitCode, expected::ReplayClean) << c.name;
+    }
+}
+
+// A board row: ten colours parted by a space, two spaces, ten tile kinds.
+TEST_F(RecordedRun, BoardRowHoldsTenColoursThenTenKinds) {
+    ShowGame(Home, EmptyLastCell);
+    loop.Play();
+    const std::vector<std::string> lines = RecordLines(sink.record);
+    const auto board = std::find(lines.begin(), lines.end(), "board");
+    ASSERT_GT(lines.end() - board, 10);
+    EXPECT_EQ(board[10], "FFAA00 FFAA00 FFAA00 FFAA00 FFAA00 FFAA00 FFAA00 FFAA00 FFAA00 808080  1111111110");
+}
+
+struct NestedEndCase {
+    const char* name;
+    std::function<void(MemorySink&, ScriptedPlatform&)> fail;
+};
+
+class NestedEndFailureTest : public ::testing::TestWithParam<NestedEndCase> {};
+
+// A nested run's end line that cannot be written leaves the record to be
+// finished once, at the outermost run's end.
+TEST_P(NestedEndFailureTest, RecordIsFinishedOnceAtTheOutermostEnd) {
+    ScriptedPlatform platform;
+    MemorySink sink;
+    GetParam().fail(sink, platform);
+    RunRecord record(platform, sink, TestHeader());
+    record.RunBegan(1);
+    record.TurnBegan(1);
+    record.RunBegan(2);
+    record.TurnBegan(2);
+    record.RunEnded(2, RunEnd{ended::Covered{{215, 269}, CoverHandle, std::nullopt}});
+    EXPECT_EQ(sink.finishes, 0);
+    record.RunEnded(1, RunEnd{ended::StoppedByOtherRun{}});
+    EXPECT_EQ(sink.finishes, 1);
+    EXPECT_EQ(sink.record.find("run 2 ended"), std::string::npos) << sink.record;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends,
+    NestedEndFailureTest,
+    ::testing::Values(
+        NestedEndCase{"CannotBeWritten",
+                      [](MemorySink& s, ScriptedPlatform&) { s.failAppendStarting = "run 2 ended"; }},
+        NestedEndCase{"RecordFailedBeforeIt",
+                      [](MemorySink& s, ScriptedPlatform&) { s.failAppendStarting = "run 2 began"; }},
+        NestedEndCase{"ThrowsAsItIsMade",
+                      [](MemorySink&, ScriptedPlatform& p) { p.coverClassUnreadable = true; }}),
+    CaseName);
 
 BoardColors ColorsOf(const Kinds& kinds) {
     BoardColors colors{};

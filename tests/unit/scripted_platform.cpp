@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -251,7 +252,10 @@ std::string ScriptedPlatform::WindowClassOf(WindowHandle window) {
         case DesktopHandle:
             return "#32769";
         case CoverHandle:
-            return "Notepad";
+            if (coverClassUnreadable) {
+                throw std::bad_alloc();
+            }
+            return coverClass;
         case MainWindowHandle:
             return "TForm1";
         default:

@@ -143,6 +143,11 @@ public:
     // Windows of other programs over the game. As the screen copy under
     // Wine shows them, a capture draws black where they lie.
     std::vector<TRect> covers;
+    // The class the covers' window has, as a program that named it so gives it.
+    std::string coverClass = "Notepad";
+    // Its class cannot be read: WindowClassOf throws std::bad_alloc, as with
+    // no memory for the name.
+    bool coverClassUnreadable = false;
     // cornerbot's own main window where it lies on the screen, if anywhere;
     // in front of the game or behind it. As a cover, a capture draws black
     // where it lies in front. PlaceBehind leaves it in front when the system

@@ -480,6 +480,20 @@ TEST_F(DesktopTest, CopyOfACaptureWithinTheLargestIsTheCapturesSize) {
     EXPECT_EQ(copy->pixels.size(), std::size_t{300} * 400);
 }
 
+// A game window taller than the copy's width: the copy keeps its height
+// apart, up to the largest asked for.
+TEST_F(DesktopTest, CopyOfATallCaptureIsCutToTheLargestHeight) {
+    const ColourWindow window(L"Macromedia Flash Player 8", WindowLeft, WindowTop, 300, 500);
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
+    ASSERT_TRUE(desktop.CaptureWindow(handle, 300, 500, {}));
+    const std::optional<CaptureImage> copy =
+        desktop.CopyCapture(expected::RecordCaptureWidth, expected::RecordCaptureHeight);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->width, 300);
+    EXPECT_EQ(copy->height, 450);
+    EXPECT_EQ(copy->pixels.size(), std::size_t{300} * 450);
+}
+
 TEST_F(DesktopTest, CaptureOfAWindowThatHasGoneFails) {
     WindowHandle handle = 0;
     {
