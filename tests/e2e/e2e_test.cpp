@@ -447,10 +447,9 @@ TEST_F(EndToEndTest, BadCommandLineIsExplainedBeforeTheWindowOpens) {
         {L"--record con.log",
          L"cornerbot cannot write the record to \"con.log\": it is a device (a console, a serial port, a "
          L"printer or NUL), not a file on a disk."},
-        {L"--record \"" + holiday + L"\"", L"cornerbot cannot write the record to \"" + holiday +
-                                               L"\": its capture beside it cannot be written: "
-                                               L"\"holiday.bmp\" is a file cornerbot did not write, "
-                                               L"and cornerbot replaces none of yours."},
+        {L"--record \"" + holiday + L"\"",
+         L"cornerbot cannot write the record to \"" + holiday +
+             L"\": the capture beside it, \"holiday.bmp\", is a file cornerbot did not write."},
         {L"--record " + pipeName,
          L"cornerbot cannot write the record to \"" + pipeName + L"\": it is a pipe, not a file on a disk."},
     };
