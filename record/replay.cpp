@@ -489,7 +489,8 @@ private:
         BoardColors colors{};
         TBoard recorded{};
         for (std::size_t row = 0; row < static_cast<std::size_t>(BoardSize); ++row) {
-            const std::vector<std::string_view> words = Words(TakeLine());
+            const std::string_view line = TakeLine();
+            const std::vector<std::string_view> words = Words(line);
             if (words.size() != static_cast<std::size_t>(BoardSize) + 1 ||
                 words.back().size() != static_cast<std::size_t>(BoardSize)) {
                 throw BadRecord(lineNumber_, "a board row holds ten colours and ten tile kinds");
@@ -506,6 +507,13 @@ private:
                     throw BadRecord(lineNumber_, Quoted(words.back()) + " are not tile kinds");
                 }
                 recorded[row][column] = static_cast<TTileKind>(kind - '0');
+            }
+            // Colours of six characters each, one space apart, then two.
+            constexpr std::size_t KindsAt = BoardSize * 7 + 1;
+            if (line.size() != KindsAt + BoardSize || line.substr(KindsAt - 2, 2) != "  ") {
+                throw BadRecord(lineNumber_,
+                                "a board row has one space between its colours and two before "
+                                "its tile kinds");
             }
         }
         TBoard today{};
@@ -530,20 +538,31 @@ private:
         lastBoardTurn_ = expectedTurn_ - 1;
     }
 
+    // The move of four cells from words[first], as the search finds one.
+    TRect Rectangle(const std::vector<std::string_view>& words, std::size_t first) const {
+        const TRect rect{Cell(words[first]), Cell(words[first + 1]), Cell(words[first + 2]),
+                         Cell(words[first + 3])};
+        if (rect.Left > rect.Right || rect.Top > rect.Bottom) {
+            throw BadRecord(lineNumber_,
+                            "a move's left column is past its right, or its top row below its bottom");
+        }
+        return rect;
+    }
+
     void ReadMove(std::string_view line) {
         Advance(Stage::Board, Stage::Move, record_words::Move);
         std::optional<TRect> recorded;
         const std::vector<std::string_view> words = Words(line);
+        const std::size_t againWords = Words(record_words::NoneFoundAgain).size() + 1;
         if (words.size() == 5) {
-            recorded = TRect{Cell(words[1]), Cell(words[2]), Cell(words[3]), Cell(words[4])};
-            if (recorded->Left > recorded->Right || recorded->Top > recorded->Bottom) {
-                throw BadRecord(lineNumber_,
-                                "a move's left column is past its right, or its top row below "
-                                "its bottom");
-            }
-        } else if (line != record_words::Spaced({record_words::Move, record_words::None}) &&
-                   !StartsWith(
-                       line, record_words::Spaced({record_words::Move, record_words::NoneFoundAgain, ""}))) {
+            recorded = Rectangle(words, 1);
+        } else if (words.size() == againWords + 4 &&
+                   BeginsWith(words,
+                              record_words::Spaced({record_words::Move, record_words::NoneFoundAgain}))) {
+            // The move before, played again: the search found none, and the
+            // move is one it found before.
+            Rectangle(words, againWords);
+        } else if (line != record_words::Spaced({record_words::Move, record_words::None})) {
             throw BadRecord(lineNumber_,
                             "a move line reads " +
                                 Quoted(record_words::Spaced({record_words::Move, "L T R B"})) + " or \"" +

@@ -5,7 +5,8 @@
 // Beyond the sanitizers, it holds the readers to what they promise: a record
 // is replayed with exit code 0 or 1, or refused in one short line with 2; a
 // BMP that decodes has the pixels it says, and encodes and decodes again to
-// the same image.
+// the same image; and nothing the replay prints holds a character a terminal
+// would obey.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,20 @@ void Require(bool promise) {
     }
 }
 
+// No C0 control but the line feed that ends each printed line, no DEL and
+// no C1 control (C2 80 to C2 9F in UTF-8).
+bool PrintsNothingRaw(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0U;
+        if ((byte < 0x20U && byte != '\n') || byte == 0x7FU ||
+            (byte == 0xC2U && next >= 0x80U && next <= 0x9FU)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CheckBitmap(std::string_view bytes) {
     const std::optional<cornerbot::CaptureImage> image = cornerbot::DecodeBitmapFile(bytes);
     if (!image) {
@@ -44,6 +59,7 @@ void CheckRecord(std::string_view record, const std::optional<std::string>& capt
     const cornerbot::ReplayOutcome outcome =
         cornerbot::ReplayRecord(record, [&](std::string_view) { return capture; });
     Require(outcome.exitCode >= 0 && outcome.exitCode <= 2);
+    Require(PrintsNothingRaw(outcome.output) && PrintsNothingRaw(outcome.beforeCut));
     if (outcome.exitCode == 2) {
         Require(outcome.output.size() <= MaxRefusalBytes);
         Require(!outcome.output.empty() && outcome.output.find('\n') == outcome.output.size() - 1);

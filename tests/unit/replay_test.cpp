@@ -303,6 +303,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MoveWithItsTopBelowItsBottom",
                  [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move 6 6 10 3"); }, true,
                  "move 6 6", "a move's left column is past its right, or its top row below its bottom"},
+        BadInput{"BoardRowWithOneSpaceBeforeItsKinds",
+                 [](const std::string& r) {
+                     return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA 2233131424");
+                 },
+                 true, "28D228 AAF0AA",
+                 "a board row has one space between its colours and two before its tile kinds"},
+        BadInput{"BoardRowWithTwoSpacesBetweenColours",
+                 [](const std::string& r) {
+                     return Replaced(r, "28D228 A0BEFA  2233131424", "28D228  A0BEFA 2233131424");
+                 },
+                 true, "28D228 AAF0AA",
+                 "a board row has one space between its colours and two before its tile kinds"},
+        BadInput{"MovePlayedAgainWithItsLeftPastItsRight",
+                 [](const std::string& r) {
+                     return Replaced(r, "move 6 3 10 6", "move none found, again 10 3 6 6");
+                 },
+                 true, "move none", "a move's left column is past its right, or its top row below its bottom"},
+        BadInput{"MovePlayedAgainWithNoMove",
+                 [](const std::string& r) { return Replaced(r, "move 6 3 10 6", "move none found, again"); },
+                 true, "move none", R"(a move line reads "move L T R B" or "move none…")"},
         BadInput{"TileKindNine",
                  [](const std::string& r) {
                      return Replaced(r, "28D228 A0BEFA  2233131424", "28D228 A0BEFA  2233131429");
