@@ -43,6 +43,9 @@ struct TitleLookup {
     std::wstring title;
     HWND found = nullptr;
     HWND minimized = nullptr;  // the frontmost minimised namesake
+    // Go on past the first that is not minimised, counting them all.
+    bool countAll = false;
+    int count = 0;
 };
 
 // GetWindowText of another process's top-level window reads the title the
@@ -62,6 +65,10 @@ BOOL CALLBACK LookAtWindow(HWND window, LPARAM lParam) {
     if (title != lookup.title) {
         return TRUE;
     }
+    ++lookup.count;
+    if (lookup.countAll) {
+        return TRUE;
+    }
     if (!IsIconic(window)) {
         lookup.found = window;
         return FALSE;
@@ -70,6 +77,18 @@ BOOL CALLBACK LookAtWindow(HWND window, LPARAM lParam) {
         lookup.minimized = window;
     }
     return TRUE;
+}
+
+// A layered window of alpha 0 shows nothing of itself anywhere. One drawn by
+// UpdateLayeredWindow has no attributes to read, and counts as shown.
+bool WhollyTransparent(HWND window) {
+    if ((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) {
+        return false;
+    }
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    return GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) != 0 &&
+           alpha == 0;
 }
 
 // The top-level windows in front of window, from the one right in front of
@@ -139,6 +158,13 @@ WindowHandle Win32Desktop::FindWindowByTitle(std::string_view title) {
     return ToHandle(lookup.found != nullptr ? lookup.found : lookup.minimized);
 }
 
+int Win32Desktop::CountWindowsByTitle(std::string_view title) {
+    TitleLookup lookup{Utf8ToWide(title)};
+    lookup.countAll = true;
+    EnumWindows(&LookAtWindow, reinterpret_cast<LPARAM>(&lookup));
+    return lookup.count;
+}
+
 std::optional<TRect> Win32Desktop::MeasureWindow(WindowHandle window) {
     RECT rect;
     if (!GetWindowRect(ToHwnd(window), &rect)) {
@@ -173,7 +199,10 @@ std::optional<CaptureWay> Win32Desktop::CaptureWindow(WindowHandle window,
     // has succeeded.
     surface_.Resize(width, height);
     holdsCapture_ = false;
+    capturedBy_.reset();
     ownWindows_.Forget();
+    shownOver_.clear();
+    captured_ = ToHwnd(window);
     screen_ = VirtualScreen();
     const CaptureWay first =
         method_ == CaptureMethod::ScreenCopy ? CaptureWay::ScreenCopy : CaptureWay::PrintWindow;
@@ -181,6 +210,7 @@ std::optional<CaptureWay> Win32Desktop::CaptureWindow(WindowHandle window,
         // A window of no size draws nothing; every sample point lies beyond
         // the empty surface.
         holdsCapture_ = true;
+        capturedBy_ = first;
         return first;
     }
     std::optional<CaptureWay> way;
@@ -194,7 +224,8 @@ std::optional<CaptureWay> Win32Desktop::CaptureWindow(WindowHandle window,
     // Wine gives a window that has gone a DC of the screen, and copies from
     // it: what it drew is not the game's.
     holdsCapture_ = way && IsWindow(ToHwnd(window));
-    return holdsCapture_ ? way : std::nullopt;
+    capturedBy_ = holdsCapture_ ? way : std::nullopt;
+    return capturedBy_;
 }
 
 // PrintWindow may succeed and draw nothing, or black, for a window the
@@ -339,6 +370,9 @@ bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
     ownWindows_.Find(window, windowRect, *onScreen, surface_.View(), inFront);
     for (const WindowInFront& front : inFront) {
         blacken(front.rect);
+        if (!WhollyTransparent(front.window)) {
+            shownOver_.push_back(front);
+        }
     }
     for (const OwnWindowShown& own : ownWindows_.Shown()) {
         blacken(own.screenArea);
@@ -379,6 +413,22 @@ WindowHandle Win32Desktop::WindowAt(TPoint point) {
     }
     const HWND root = GetAncestor(window, GA_ROOT);
     return ToHandle(ownWindows_.WindowAt(root != nullptr ? root : window, at));
+}
+
+// From the windows the screen copy found in front of the game: a layered
+// window that lets clicks through (WS_EX_TRANSPARENT) is passed over by
+// WindowFromPoint, but the copy shows it, black, over the tiles.
+WindowHandle Win32Desktop::WindowShownOver(WindowHandle window, TPoint point) {
+    if (capturedBy_ != CaptureWay::ScreenCopy || !holdsCapture_ || ToHwnd(window) != captured_) {
+        return 0;
+    }
+    // Listed from the one right in front of the game to the frontmost.
+    for (auto front = shownOver_.rbegin(); front != shownOver_.rend(); ++front) {
+        if (Contains(front->rect, point)) {
+            return ToHandle(front->window);
+        }
+    }
+    return 0;
 }
 
 // The virtual screen's bounding rectangle holds gaps between monitors of

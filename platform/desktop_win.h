@@ -2,6 +2,8 @@
 // the system mouse and the thread's pauses.
 #pragma once
 
+#include <vector>
+
 #include "platform/capture_surface_win.h"
 #include "platform/own_windows_win.h"
 #include "play/desktop.h"
@@ -67,6 +69,7 @@ public:
                           CaptureCalls capture = {});
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
+    int CountWindowsByTitle(std::string_view title) override;
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
@@ -77,6 +80,7 @@ public:
     std::optional<BoardColors> SampleCapture(TPoint boardOffset) override;
     std::optional<TRect> ClientArea(WindowHandle window) override;
     WindowHandle WindowAt(TPoint point) override;
+    WindowHandle WindowShownOver(WindowHandle window, TPoint point) override;
     bool OnScreen(TPoint point) override;
     void MoveCursor(int x, int y) override;
     std::optional<TPoint> CursorPosition() override;
@@ -106,6 +110,12 @@ private:
     bool holdsCapture_ = false;
     // Where the latest screen copy showed cornerbot's own windows over the game.
     OwnWindowsShown ownWindows_;
+    // The windows the latest screen copy showed over the window it copied,
+    // not wholly transparent ones; a handle is a value, safe to keep.
+    std::vector<WindowInFront> shownOver_;
+    HWND captured_ = nullptr;
+    // The way that gave the latest capture's picture, while it holds one.
+    std::optional<CaptureWay> capturedBy_;
     // The virtual screen, read again at each capture: a change of the
     // monitors between a capture and its clicks is seen at the next one, and
     // the click points are on a monitor by then or the turn stops.

@@ -77,6 +77,10 @@ public:
     // (UTF-8, case included), preferring one that is not minimised; or 0.
     virtual WindowHandle FindWindowByTitle(std::string_view title) = 0;
 
+    // How many visible top-level windows have title as their whole title,
+    // minimised ones included: the lookup above finds one of them.
+    virtual int CountWindowsByTitle(std::string_view title) = 0;
+
     // The window's outer rectangle in screen pixels, frame included, or
     // nullopt when the window no longer exists.
     virtual std::optional<TRect> MeasureWindow(WindowHandle window) = 0;
@@ -114,6 +118,13 @@ public:
     // The top-level window (a child's root ancestor) that lies at the screen
     // point, the desktop's own where no other does; 0 off the screen.
     virtual WindowHandle WindowAt(TPoint point) = 0;
+
+    // The frontmost top-level window that the latest capture of window shows
+    // over it at the screen point, click-through or not: one that lies in
+    // front of it there, visible and not wholly transparent, as a copy from
+    // the screen shows it; 0 where none does, and for a capture that the
+    // window drew itself, which shows no other window.
+    virtual WindowHandle WindowShownOver(WindowHandle window, TPoint point) = 0;
 
     // Whether the screen point lies on a monitor.
     virtual bool OnScreen(TPoint point) = 0;

@@ -278,6 +278,9 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     if (seen.window == 0) {
         return RunEnd{ended::GameMissing{}};
     }
+    // Two games, or another program titled as the game: the player learns
+    // from the record which one was played.
+    seen.windowsWithTitle = desktop_.CountWindowsByTitle(GameWindowTitle);
     // The game window may close between its lookup and its measuring; the
     // run then ends as the next lookup would have ended it.
     seen.windowRect = desktop_.MeasureWindow(seen.window);
@@ -628,13 +631,35 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
             observer_->ClickChecked({point, 0, false});
             return RunEnd{*heldAway};
         }
-        observer_->ClickChecked({point, game.window, true});
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
         guard_.LeftCursorAt(desktop_.CursorPosition().value_or(point));
+        const std::optional<RunEnd> movedDuring = GameMovedDuringClick(game, point);
+        observer_->ClickChecked({point, game.window, true, movedDuring.has_value()});
+        if (movedDuring) {
+            return movedDuring;
+        }
         desktop_.Pause(corner.pause);
     }
     return std::nullopt;
+}
+
+// The game measured again right after a click, before its pause: a window
+// that moved between the measuring before the click and the press may have
+// taken the click on another cell, or let it land beside the board. The
+// two measurings bracket the call that sends the click, not the game's
+// reading of it: on Windows the system places injected input after the
+// call has returned, and under Wine the press is queued before it returns
+// but the game's thread places it on its client area when it reads it. A
+// move just after this measuring can still go unseen, and the next
+// click's check tells it. A window gone meanwhile is told by that check,
+// or by the next turn's lookup.
+std::optional<RunEnd> PlayLoop::GameMovedDuringClick(const GameInView& game, TPoint point) {
+    const std::optional<TRect> now = desktop_.MeasureWindow(game.window);
+    if (!now || *now == game.windowRect) {
+        return std::nullopt;
+    }
+    return RunEnd{ended::GameMovedDuringClick{point, *now, game.windowRect}};
 }
 
 // MouseMoved when the cursor is no longer where cornerbot left it: the user
@@ -686,7 +711,9 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
 }
 
 // Covered when a cell that read as no tile has its sample point, on the
-// screen and inside the game window, under another window.
+// screen and inside the game window, under another window: one that takes
+// clicks there, or one the capture shows there that lets them through (a
+// click-through overlay), which a copy from the screen shows black.
 std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game, TPoint boardOffset) const {
     WindowHandle there = 0;
     const std::optional<Cell> cell = FirstCell([&](Cell empty) {
@@ -695,6 +722,9 @@ std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game, TPoint 
             return false;
         }
         there = desktop_.WindowAt(point);
+        if (there == game.window) {
+            there = desktop_.WindowShownOver(game.window, point);
+        }
         return there != 0 && there != game.window;
     });
     if (!cell) {

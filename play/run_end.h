@@ -39,6 +39,7 @@ enum class RunEndKind {
     CursorHeldAway,
     ScaledOtherwise,
     HigherRights,
+    GameMovedDuringClick,
 };
 
 struct Cell {
@@ -246,6 +247,21 @@ struct HigherRights {
     friend bool operator==(const HigherRights&, const HigherRights&) = default;
 };
 
+// The game window had moved when it was measured again right after a click:
+// the click may have landed elsewhere, on another cell or beside the board,
+// and where the window was at the press is not known. Play stops, as when
+// it moved before a click.
+struct GameMovedDuringClick {
+    static constexpr RunEndFacts Facts{RunEndKind::GameMovedDuringClick, "game moved during a click",
+                                       "Flash窗口已移动，已停止", true};
+    // The click that was made, the game window's outer rectangle right after
+    // it and where the turn measured it.
+    TPoint click;
+    TRect windowNow;
+    TRect windowMeasured;
+    friend bool operator==(const GameMovedDuringClick&, const GameMovedDuringClick&) = default;
+};
+
 }  // namespace ended
 
 // One alternative per kind, in the order of RunEndKind.
@@ -266,7 +282,8 @@ using RunEndDetails = std::variant<ended::GameMissing,
                                    ended::NoBoardNear,
                                    ended::CursorHeldAway,
                                    ended::ScaledOtherwise,
-                                   ended::HigherRights>;
+                                   ended::HigherRights,
+                                   ended::GameMovedDuringClick>;
 
 // The facts of every kind, indexed by RunEndKind.
 inline constexpr auto RunEndTable = []<std::size_t... I>(std::index_sequence<I...>) {

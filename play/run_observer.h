@@ -23,16 +23,20 @@ struct GameSeen {
     int captureWidth = 0;
     int captureHeight = 0;
     std::optional<CaptureWay> capturedBy;
+    // How many windows have the game's title; the lookup found the front one.
+    int windowsWithTitle = 0;
 };
 
 // A click of a move: its screen point, the top-level window found there (0
-// when the click was refused before that was asked) and whether it was made.
+// when the click was refused before that was asked), whether it was made,
+// and whether the game window had moved when measured right after it.
 // A click that is made is told once the system has taken it; one the system
 // refuses is not told, and the run's end says why.
 struct ClickSeen {
     TPoint point;
     WindowHandle windowThere = 0;
     bool made = false;
+    bool gameMovedDuring = false;
 };
 
 class RunObserver {

@@ -45,6 +45,10 @@ inline constexpr std::string_view To = "to";
 inline constexpr std::string_view Game = "game";
 inline constexpr std::string_view None = "none";
 
+// "windows with the title N", after the game line when N windows, more
+// than one, have the game's title: the game line is the one played.
+inline constexpr std::string_view WindowsWithTitle = "windows with the title";
+
 // "capture W x H, captured by WAY" (or ", failed"): the turn's capture, and
 // the way that gave its picture. A record of an earlier cornerbot says
 // ", captured" alone.

@@ -303,6 +303,8 @@ private:
             ReadLeftOut(words);
         } else if (first == record_words::Game) {
             Advance(Stage::Turn, Stage::Game, record_words::Game);
+        } else if (BeginsWith(words, record_words::WindowsWithTitle)) {
+            ReadWindowsWithTitle(words);
         } else if (first == record_words::Frame) {
             // Facts for a reader: nothing in them replays.
             Advance(Stage::Game, Stage::Game, record_words::Frame);
@@ -427,6 +429,17 @@ private:
         runs_.pop_back();
         ended_ = runs_.empty();
         endLineIndex_ = lineNumber_ - 1;
+    }
+
+    // "windows with the title N": facts for a reader, as the game line's.
+    void ReadWindowsWithTitle(const std::vector<std::string_view>& words) {
+        Advance(Stage::Game, Stage::Game, record_words::WindowsWithTitle);
+        if (words.size() != 5) {
+            throw BadRecord(lineNumber_,
+                            "a windows line reads " +
+                                Quoted(record_words::Spaced({record_words::WindowsWithTitle, "N"})));
+        }
+        Number(words[4], 2, std::numeric_limits<int>::max(), "a count of windows");
     }
 
     void ReadTurnLine(const std::vector<std::string_view>& words) {

@@ -145,6 +145,12 @@ public:
         return NotMadeText(end.click) + ": the game window is at " + LogLineOf(end.windowNow) +
                ", the turn measured it at " + LogLineOf(end.windowMeasured);
     }
+    std::string operator()(const ended::GameMovedDuringClick& end) const {
+        return ": the click at " + PointText(end.click) +
+               " was made and may have landed elsewhere (where the window was at the press is not known): "
+               "the game window is at " +
+               LogLineOf(end.windowNow) + ", the turn measured it at " + LogLineOf(end.windowMeasured);
+    }
     std::string operator()(const ended::PlatformError& end) const {
         return end.error.empty() ? std::string() : ": " + Escaped(end.error);
     }
@@ -302,6 +308,9 @@ void RunRecord::WriteGameLookedAt(const GameSeen& game) {
         text += ", " + AnswerText(*game.answer);
     }
     Line(text);
+    if (game.windowsWithTitle > 1) {
+        Line(Spaced({WindowsWithTitle, std::to_string(game.windowsWithTitle)}));
+    }
     // Where the frame puts the client area, and the board in it, for a
     // reader of a player's record; one run's game window is mostly the same.
     if (turnDepth_ == 1 && !frameTold_) {
@@ -357,7 +366,9 @@ void RunRecord::WriteClickChecked(const ClickSeen& click) {
         return;
     }
     std::string text = Spaced({Click, PointText(click.point)}) + ": ";
-    if (click.made) {
+    if (click.made && click.gameMovedDuring) {
+        text += "the game's window, which moved during it, ";
+    } else if (click.made) {
         text += "the game's window, ";
     } else if (click.windowThere != 0) {
         text += WindowText(click.windowThere, [this](WindowHandle window) { return ClassOf(window); }) + ", ";

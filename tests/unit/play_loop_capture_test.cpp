@@ -74,6 +74,84 @@ INSTANTIATE_TEST_SUITE_P(Captures,
                                                        Cell{10, 1}}),
                          CaseName);
 
+struct OverlayCase {
+    const char* name;
+    bool captureCopiesTheScreen;
+    std::vector<TRect> overlays;
+    Kinds board;
+    std::vector<Click> clicks;
+    // How the run ends, the message the player sees and the window the end
+    // names (0: none).
+    RunEnd end;
+    Lines messages;
+};
+
+class PlayLoopOverlayTest : public PlayLoopTest, public ::testing::WithParamInterface<OverlayCase> {};
+
+// A click-through overlay (a layered window that lets clicks through to the
+// game) is passed over by the window asked for at a point, but a copy from
+// the screen shows it black over the tiles: the player learns that it covers
+// the game. A capture the game draws itself shows no overlay, which changes
+// nothing there. A cell that reads no tile with no window over it is the
+// game's own doing, and ends quietly.
+TEST_P(PlayLoopOverlayTest, OverlayTheCaptureShowsIsACover) {
+    ShowGame(Home, GetParam().board);
+    platform.captureCopiesTheScreen = GetParam().captureCopiesTheScreen;
+    platform.clickThroughOverlays = GetParam().overlays;
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = EmptyLastCell; });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, GetParam().clicks));
+    EXPECT_EQ(platform.messages, GetParam().messages);
+    ASSERT_EQ(ends.size(), 1U);
+    EXPECT_EQ(ends[0], GetParam().end);
+}
+
+const Kinds EmptyCell44 = {
+    "1111111111", "1111111111", "1111111111", "1110111111", "1111111111",
+    "1111111111", "1111111111", "1111111111", "1111111111", "1111111111",
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays,
+    PlayLoopOverlayTest,
+    ::testing::Values(OverlayCase{"OverCell44InAScreenCopy",
+                                  true,
+                                  {{205, 203, 225, 223}},
+                                  Block46,
+                                  {},
+                                  RunEnd{ended::Covered{{215, 213}, OverlayHandle, Cell{4, 4}}},
+                                  Lines{Message(GameCoveredText)}},
+                      OverlayCase{"OverTheWholeScreenInAScreenCopy",
+                                  true,
+                                  {{0, 0, 1920, 1080}},
+                                  Block46,
+                                  {},
+                                  RunEnd{ended::Covered{{131, 129}, OverlayHandle, Cell{1, 1}}},
+                                  Lines{Message(GameCoveredText)}},
+                      OverlayCase{"OverTheWholeScreenInACaptureTheGameDraws",
+                                  false,
+                                  {{0, 0, 1920, 1080}},
+                                  Block46,
+                                  MoveAt(Corners46AtHome),
+                                  RunEnd{ended::BoardNotFull{Cell{10, 10}, Grey}},
+                                  Lines{}},
+                      OverlayCase{"BesideTheBoardInAScreenCopy",
+                                  true,
+                                  {{100, 50, 400, 92}},
+                                  Block46,
+                                  MoveAt(Corners46AtHome),
+                                  RunEnd{ended::BoardNotFull{Cell{10, 10}, Grey}},
+                                  Lines{}},
+                      OverlayCase{
+                          "NoneOverAnEmptyCellInAScreenCopy",
+                          true,
+                          {},
+                          EmptyCell44,
+                          {},
+                          RunEnd{ended::NoBoardNear{Cell{4, 4}, Grey, ended::NearSearch::NoneHolds, {}}},
+                          Lines{}}),
+    CaseName);
+
 // On Windows the capture draws a covered game whole: the board reads as full,
 // and the cover that lies over a corner is found before that click.
 TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {

@@ -71,6 +71,7 @@ inline std::string_view ShownText(RunEndKind kind) {
         case RunEndKind::MouseMoved:
             return MouseMovedText;
         case RunEndKind::GameMoved:
+        case RunEndKind::GameMovedDuringClick:
             return GameMovedText;
         case RunEndKind::BoardUnchanged:
             return UnchangedText;

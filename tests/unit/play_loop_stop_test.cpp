@@ -26,7 +26,19 @@ struct StopCase {
     // What the stop found, for the message and the record of the run, where
     // the case says it.
     std::optional<RunEnd> found = std::nullopt;
+    // The stop came right after the last click made, before its pause.
+    bool beforeItsPause = false;
 };
+
+// The clicks of the case's run, the last one's pause cut off when the stop
+// came before it.
+std::vector<Click> ClicksOf(const StopCase& c) {
+    std::vector<Click> clicks = MovesAtHome(c.clicksMade);
+    if (c.beforeItsPause) {
+        clicks.back().pauseAfter = 0;
+    }
+    return clicks;
+}
 
 void MoveCursorFar(ScriptedPlatform& platform) {
     platform.cursor = TPoint{platform.cursor->x + 40, platform.cursor->y};
@@ -54,6 +66,17 @@ const StopCase StopCases[] = {
      RunEndKind::GameMoved, 1, 1, RunEnd{ended::GameMoved{{243, 269}, Away, Home}}},
     {"ResizedAtLastCorner", Moment::Pause, 3, [](ScriptedPlatform& p) { p.game->rect.Bottom += 1; },
      RunEndKind::GameMoved, 3, 1},
+    // Between the measuring before a click and its press: the click went
+    // where the game was, and the game is measured again right after it.
+    {"MovedDuringFirstClick", Moment::Press, 1, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     RunEndKind::GameMovedDuringClick, 1, 1, RunEnd{ended::GameMovedDuringClick{{215, 269}, Away, Home}},
+     true},
+    {"MovedDuringMiddleClick", Moment::Press, 2, [](ScriptedPlatform& p) { p.game->rect = Away; },
+     RunEndKind::GameMovedDuringClick, 2, 1, RunEnd{ended::GameMovedDuringClick{{243, 269}, Away, Home}},
+     true},
+    {"MovedDuringLastClick", Moment::Press, 4, [](ScriptedPlatform& p) { p.game->rect.Left += 1; },
+     RunEndKind::GameMovedDuringClick, 4, 1,
+     RunEnd{ended::GameMovedDuringClick{{243, 297}, {101, 50, 400, 450}, Home}}, true},
     {"CoveredAtFirstCorner", Moment::LogLine, 1,
      [](ScriptedPlatform& p) {
          p.covers.push_back({210, 260, 220, 275});
@@ -103,7 +126,7 @@ protected:
 TEST_P(PlayLoopStopTest, StopEndsRunWithOneMessageAndDropsWaitingPresses) {
     Go();
     EXPECT_FALSE(loop.Running());
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
+    EXPECT_TRUE(SameClicks(platform.clicks, ClicksOf(GetParam())));
     EXPECT_EQ(platform.messages, Lines{Message(ShownText(GetParam().end))});
     EXPECT_EQ(platform.waitingPresses, 0);
     EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
@@ -124,7 +147,7 @@ TEST_P(PlayLoopStopTest, StopInNestedRunEndsOuterRunToo) {
     platform.At(Moment::MessagePoint, 1, [this] { Go(); });
     Go();
     EXPECT_FALSE(loop.Running());
-    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(GetParam().clicksMade)));
+    EXPECT_TRUE(SameClicks(platform.clicks, ClicksOf(GetParam())));
     EXPECT_EQ(platform.messages, Lines{Message(ShownText(GetParam().end))});
     EXPECT_EQ(platform.waitingPresses, 0);
     EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", GetParam().logLines));
@@ -344,6 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CursorCase{"RightBy8InShortPause", Moment::Pause, 5, {8, 0}, false, 8},
                       CursorCase{"UpBy8InLongPause", Moment::Pause, 4, {0, -8}, false, 8},
                       CursorCase{"DiagonalBy8InLongPause", Moment::Pause, 4, {-8, 8}, false, 8},
+                      // 11.3 pixels away, but no more than 8 in either direction.
+                      CursorCase{"UpLeftBy8InLongPause", Moment::Pause, 4, {-8, -8}, false, 8},
                       CursorCase{"RightBy9InShortPause", Moment::Pause, 5, {9, 0}, true, 5},
                       CursorCase{"DownBy9InLongPause", Moment::Pause, 4, {0, 9}, true, 4},
                       CursorCase{"LeftBy9InLongPause", Moment::Pause, 4, {-9, 0}, true, 4}),

@@ -144,6 +144,7 @@ TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
         {RunEndKind::CursorHeldAway, "cursor held away", true, CursorHeldAwayText},
         {RunEndKind::ScaledOtherwise, "game scaled otherwise", true, ScaledOtherwiseText},
         {RunEndKind::HigherRights, "game has higher rights", true, HigherRightsText},
+        {RunEndKind::GameMovedDuringClick, "game moved during a click", true, GameMovedText},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameOf(c.kind), c.name) << c.name;

@@ -214,6 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "cornerbot record", "the line ends in LF alone, where a record's lines end in CR LF"},
         BadInput{"LineEndsInCrAlone", [](const std::string& r) { return Without(r, '\n'); }, true,
                  "cornerbot record", "the line ends in CR alone, where a record's lines end in CR LF"},
+        BadInput{"OneWindowWithTheTitle",
+                 [](const std::string& r) {
+                     return Replaced(r, "capture 320", "windows with the title 1\r\ncapture 320");
+                 },
+                 true, "windows with", "a count of windows 1 is not one from 2 to 2147483647"},
+        BadInput{"WindowsWithTheTitleBeforeTheGame",
+                 [](const std::string& r) {
+                     return Replaced(r, "game class", "windows with the title 2\r\ngame class");
+                 },
+                 true, "windows with", "out of order: a windows with the title line in the wrong place"},
         BadInput{"UnknownLine", [](const std::string& r) { return Replaced(r, "move ", "mvoe "); }, true,
                  "mvoe", "not a line of a record: \"mvoe 6 3 10 6\""},
         // Crafted: numbers past what cornerbot writes, which an unbounded
@@ -508,10 +518,14 @@ TEST_F(ReplayInputTest, RecordHoldingEveryLineCornerbotWritesReplays) {
     }
     text = Replaced(text, "capture 320 x 392, captured by print window full content\r\n",
                     "capture 320 x 392, captured by print window full content\r\nboard offset 0 0\r\n");
-    // Recorded before the frame line was: in its place after the first game line.
+    // Recorded before the frame line was: in its place after the first game
+    // line, and the count of windows titled as the game after the second.
     text = Replaced(text, "\r\ncapture 320 x 392, captured by print window\r\n",
                     "\r\nframe client 304 x 341 at 8 31 from the outer corner, menu bar 20 high\r\n"
                     "capture 320 x 392, captured by print window\r\n");
+    text = Replaced(
+        text, "\r\ncapture 320 x 392, captured by print window full content\r\n",
+        "\r\nwindows with the title 2\r\ncapture 320 x 392, captured by print window full content\r\n");
     const std::string ends[] = {
         "run 1 ended: cursor held away: the click at 243, 269 was not made: the cursor moved there is at "
         "233, 269",
@@ -525,6 +539,10 @@ TEST_F(ReplayInputTest, RecordHoldingEveryLineCornerbotWritesReplays) {
         "as a "
         "board lie apart",
         "run 1 ended: off the screen: where the board may lie, at 111, 403",
+        "run 1 ended: game moved during a click: the click at 243, 269 was made and may have landed "
+        "elsewhere "
+        "(where the window was at the press is not known): the game window is at 500 300 800 700, the turn "
+        "measured it at 100 50 400 450",
         "run 1 ended: stopped by another run (run 2 ended: game scaled otherwise)",
     };
     for (const std::string& end : ends) {

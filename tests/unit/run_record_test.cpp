@@ -94,6 +94,10 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
     for (const std::string& line : expected) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     }
+    // One window has the game's title: the game line says all.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("windows with"); }),
+              0);
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
 }
@@ -129,6 +133,28 @@ TEST(RecordedCaptureTest, CaptureLineNamesTheWayThatGaveThePicture) {
         const ReplayOutcome replay = Replay(sink);
         EXPECT_EQ(replay.exitCode, expected::ReplayClean) << c.name << ": " << replay.output;
     }
+}
+
+// Two windows titled as the game, and a game that moved while a click went
+// to it: the record says both, and the replay reads it.
+TEST_F(RecordedRun, TwoGamesAndAClickThatMayHaveLandedElsewhereAreSaidAndReplayed) {
+    ShowGame(Home, Block46);
+    platform.namesakesBehind = 1;
+    platform.At(Moment::Press, 6, [this] { platform.game->rect = testing::Away; });
+    loop.Play();
+    const std::vector<std::string> lines = RecordLines(sink.record);
+    const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    EXPECT_EQ(count(R"(game class "PracticeGame" at 100 50 400 450, not minimised, answered)"), 2);
+    EXPECT_EQ(count("windows with the title 2"), 2);
+    EXPECT_EQ(count("click 243, 269: the game's window, which moved during it, made"), 1);
+    EXPECT_EQ(LastLine(sink.record),
+              "run 1 ended: game moved during a click: the click at 243, 269 was made and may have landed "
+              "elsewhere (where the window was at the press is not known): the game window is at 500 300 800 "
+              "700, the turn measured it at 100 50 400 450");
+    const ReplayOutcome replay = Replay(sink);
+    EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
+    EXPECT_NE(replay.output.find("run 1 ended: game moved during a click: "), std::string::npos)
+        << replay.output;
 }
 
 // Where each outermost run reads the board is a line of its own, the usual
@@ -247,6 +273,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"GameMoved",
                 [](ScriptedPlatform& p) { p.At(Moment::Pause, 1, [&p] { p.game->rect = Away; }); },
                 "run 1 ended: game moved: the click at 243, 269 was not made: the game window is at 500 300 "
+                "800 700, the turn measured it at 100 50 400 450"},
+        EndCase{"GameMovedDuringAClick",
+                [](ScriptedPlatform& p) { p.At(Moment::Press, 1, [&p] { p.game->rect = Away; }); },
+                "run 1 ended: game moved during a click: the click at 215, 269 was made and may have landed "
+                "elsewhere (where the window was at the press is not known): the game window is at 500 300 "
                 "800 700, the turn measured it at 100 50 400 450"},
         EndCase{"GameMissing", [](ScriptedPlatform& p) { p.game.reset(); }, "run 1 ended: game missing"},
         EndCase{"CaptureFailed", [](ScriptedPlatform& p) { p.game->captureFails = true; },

@@ -39,6 +39,14 @@ WindowHandle ScriptedPlatform::FindWindowByTitle(std::string_view title) {
     return found;
 }
 
+int ScriptedPlatform::CountWindowsByTitle(std::string_view title) {
+    Count();
+    if (title != expected::GameWindowTitle) {
+        return 0;
+    }
+    return (game && !game->hidden ? 1 : 0) + namesakesBehind;
+}
+
 std::optional<TRect> ScriptedPlatform::MeasureWindow(WindowHandle window) {
     Count();
     if (!IsGame(window)) {
@@ -134,6 +142,19 @@ WindowHandle ScriptedPlatform::WindowAt(TPoint point) {
         return game->handle;
     }
     return onMainWindow ? MainWindowHandle : DesktopHandle;
+}
+
+WindowHandle ScriptedPlatform::WindowShownOver(WindowHandle window, TPoint point) {
+    Count();
+    if (!IsGame(window) || !captureCopiesTheScreen) {
+        return 0;
+    }
+    for (const TRect& overlay : clickThroughOverlays) {
+        if (Inside(overlay, point.x, point.y)) {
+            return OverlayHandle;
+        }
+    }
+    return 0;
 }
 
 bool ScriptedPlatform::OnScreen(TPoint point) {
@@ -256,6 +277,8 @@ std::string ScriptedPlatform::WindowClassOf(WindowHandle window) {
                 throw std::bad_alloc();
             }
             return coverClass;
+        case OverlayHandle:
+            return "OverlayWindow";
         case MainWindowHandle:
             return "TForm1";
         default:
@@ -383,9 +406,14 @@ void ScriptedPlatform::Paint(const GameWindow& window) {
                             }) ||
                 MainWindowShownAt(window.rect.Left + x, window.rect.Top + y) ||
                 (captureCopiesTheScreen &&
-                 std::none_of(monitors.begin(), monitors.end(), [&](const TRect& monitor) {
-                     return Inside(monitor, window.rect.Left + x, window.rect.Top + y);
-                 }));
+                 (std::none_of(monitors.begin(), monitors.end(),
+                               [&](const TRect& monitor) {
+                                   return Inside(monitor, window.rect.Left + x, window.rect.Top + y);
+                               }) ||
+                  std::any_of(clickThroughOverlays.begin(), clickThroughOverlays.end(),
+                              [&](const TRect& overlay) {
+                                  return Inside(overlay, window.rect.Left + x, window.rect.Top + y);
+                              })));
             SetPixel(x, y,
                      covered ? MakeColor(0, 0, 0)
                              : ColorOfKind(onBoard ? KindAt(window.board, column, row) : '0'));

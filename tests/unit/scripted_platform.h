@@ -98,6 +98,7 @@ struct GameWindow {
 constexpr TRect Screen{0, 0, 1920, 1080};
 constexpr WindowHandle DesktopHandle = 1;
 constexpr WindowHandle CoverHandle = 99;
+constexpr WindowHandle OverlayHandle = 98;
 constexpr WindowHandle MainWindowHandle = 42;
 // The class names WindowClassOf gives: the game's, the desktop's, a cover's.
 constexpr std::string_view GameClassName = "PracticeGame";
@@ -148,6 +149,14 @@ public:
     // Its class cannot be read: WindowClassOf throws std::bad_alloc, as with
     // no memory for the name.
     bool coverClassUnreadable = false;
+    // Layered windows of other programs over the game that let clicks
+    // through: WindowAt passes over them to the game. A capture that copies
+    // the screen shows them black, and WindowShownOver tells them; a capture
+    // the game draws itself shows none of them.
+    std::vector<TRect> clickThroughOverlays;
+    // Other visible windows titled as the game, behind it: the lookup finds
+    // the game, and the count holds them too.
+    int namesakesBehind = 0;
     // cornerbot's own main window where it lies on the screen, if anywhere;
     // in front of the game or behind it. As a cover, a capture draws black
     // where it lies in front. PlaceBehind leaves it in front when the system
@@ -211,6 +220,7 @@ public:
     int SurfaceHeight() const { return surface_ ? surface_->height : 0; }
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
+    int CountWindowsByTitle(std::string_view title) override;
     std::optional<TRect> MeasureWindow(WindowHandle window) override;
     bool IsMinimized(WindowHandle window) override;
     TAnswer AskWindow(WindowHandle window) override;
@@ -221,6 +231,7 @@ public:
     std::optional<BoardColors> SampleCapture(TPoint boardOffset) override;
     std::optional<TRect> ClientArea(WindowHandle window) override;
     WindowHandle WindowAt(TPoint point) override;
+    WindowHandle WindowShownOver(WindowHandle window, TPoint point) override;
     bool OnScreen(TPoint point) override;
 
     void MoveCursor(int x, int y) override;
