@@ -20,7 +20,8 @@ inline constexpr std::uint32_t MovePauseMs = 2000;
 inline constexpr int MaxRuns = 16;
 // Moves in a row that may leave the board as it was before play stops.
 inline constexpr int MovesWithoutEffect = 2;
-// How far, in x or in y, the cursor may be from where cornerbot left it.
+// How far the cursor may be from where cornerbot left it in either
+// direction, x or y: more than this in one of them stops play.
 inline constexpr int CursorSlackPx = 8;
 
 // Where cornerbot reads and clicks a cell: its sample point, counted from
