@@ -64,6 +64,12 @@ const AreaCase AreaCases[] = {
      TRect{60, 40, 160, 140}},
     {"CoverBeyondTheCapture", {1200, 100, 1300, 200}, {940, 60, 1260, 452}, 250, 392, std::nullopt},
     {"WindowOffTheScreen", Screen, {-400, 60, -80, 452}, 320, 392, std::nullopt},
+    // Windows that only touch share no pixel: a window right of the game,
+    // left of it, below it and above it, edge to edge.
+    {"CoverTouchingTheRightEdge", {1260, 100, 1300, 200}, {940, 60, 1260, 452}, 320, 392, std::nullopt},
+    {"CoverTouchingTheLeftEdge", {900, 100, 940, 200}, {940, 60, 1260, 452}, 320, 392, std::nullopt},
+    {"CoverTouchingTheBottomEdge", {1000, 452, 1100, 500}, {940, 60, 1260, 452}, 320, 392, std::nullopt},
+    {"CoverTouchingTheTopEdge", {1000, 0, 1100, 60}, {940, 60, 1260, 452}, 320, 392, std::nullopt},
     {"AtTheEndsOfTheCoordinates",
      {-2147483647, -2147483647, 2147483647, 2147483647},
      {2147483000, 0, 2147483647, 392},

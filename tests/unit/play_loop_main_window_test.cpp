@@ -20,6 +20,9 @@ constexpr TRect OverFirstCell{0, 0, 150, 140};
 constexpr TRect OverFirstCorner{200, 250, 230, 280};
 // Over the move's second corner (243, 269).
 constexpr TRect OverSecondCorner{235, 260, 250, 275};
+// Over the move's bottom corners, (215, 297) and (243, 297), one each.
+constexpr TRect OverThirdCorner{205, 290, 225, 305};
+constexpr TRect OverFourthCorner{235, 290, 250, 305};
 
 // The run plays Block46 at Home, whose every move is 4 6 5 7, until the game
 // closes after the fourth click of movesUntilClosed.
@@ -48,6 +51,22 @@ const MainWindowCase MainWindowCases[] = {
     {"OverAClickPointGoesBehindAndPlays",
      [](ScriptedPlatform& p) { p.At(Moment::MessagePoint, 1, [&p] { p.mainWindow = OverFirstCorner; }); }, 1,
      4, 1, Lines{Message(GameMissingText)}, Ends{RunEndKind::GameMissing}},
+    {"OverTheThirdClickPointGoesBehindAndPlays",
+     [](ScriptedPlatform& p) { p.At(Moment::MessagePoint, 1, [&p] { p.mainWindow = OverThirdCorner; }); }, 1,
+     4, 1, Lines{Message(GameMissingText)}, Ends{RunEndKind::GameMissing}},
+    {"OverTheFourthClickPointGoesBehindAndPlays",
+     [](ScriptedPlatform& p) { p.At(Moment::MessagePoint, 1, [&p] { p.mainWindow = OverFourthCorner; }); }, 1,
+     4, 1, Lines{Message(GameMissingText)}, Ends{RunEndKind::GameMissing}},
+    // A game that no longer repaints, and cornerbot's window over a click
+    // point at the second turn, after its capture: the turn started again
+    // reads the board the first move was played on once, not twice, and
+    // play stops at the third turn, after two moves.
+    {"TurnStartedAgainCountsTheUnchangedBoardOnce",
+     [](ScriptedPlatform& p) {
+         p.game->frozen = true;
+         p.At(Moment::MessagePoint, 3, [&p] { p.mainWindow = OverFirstCorner; });
+     },
+     3, 8, 2, Lines{Message(UnchangedText)}, Ends{RunEndKind::BoardUnchanged}},
     {"StaysInFrontStops",
      [](ScriptedPlatform& p) {
          p.mainWindow = OverFirstCell;
