@@ -140,12 +140,14 @@ Win32Desktop::Win32Desktop(CaptureSurface& surface,
                            CaptureMethod method,
                            InputCalls input,
                            ProcessCalls process,
-                           CaptureCalls capture)
+                           CaptureCalls capture,
+                           PointCalls point)
     : surface_(surface),
       method_(method),
       input_(input),
       process_(process),
       capture_(capture),
+      point_(point),
       screen_(VirtualScreen()) {}
 
 // FindWindow would do, but for three things: it returns hidden windows, so a
@@ -407,7 +409,7 @@ WindowHandle Win32Desktop::WindowAt(TPoint point) {
     if (!PtInRect(&screen, at)) {
         return 0;
     }
-    const HWND window = WindowFromPoint(at);
+    const HWND window = point_.windowFromPoint(at);
     if (window == nullptr) {
         return 0;
     }

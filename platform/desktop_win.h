@@ -56,6 +56,13 @@ struct ProcessCalls {
     decltype(&OpenProcess) openProcess = &OpenProcess;
 };
 
+// The system call that tells the window at a screen point. A seam: the
+// tests make it answer a window where Wine's answers none (beyond the
+// screen's edge), as Windows may.
+struct PointCalls {
+    decltype(&WindowFromPoint) windowFromPoint = &WindowFromPoint;
+};
+
 // Cursor moves and button presses that the system refuses (input blocked by
 // another program, a locked desktop, a window of a higher integrity level
 // under the cursor) throw Win32Error, which ends the run in the error box.
@@ -66,7 +73,8 @@ public:
                           CaptureMethod method = DefaultCaptureMethod(),
                           InputCalls input = {},
                           ProcessCalls process = {},
-                          CaptureCalls capture = {});
+                          CaptureCalls capture = {},
+                          PointCalls point = {});
 
     WindowHandle FindWindowByTitle(std::string_view title) override;
     int CountWindowsByTitle(std::string_view title) override;
@@ -105,6 +113,7 @@ private:
     InputCalls input_;
     ProcessCalls process_;
     CaptureCalls capture_;
+    PointCalls point_;
     // Whether the surface holds a capture: from a capture that succeeded to
     // the start of the next one.
     bool holdsCapture_ = false;

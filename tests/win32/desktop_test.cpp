@@ -108,6 +108,9 @@ TEST_F(DesktopTest, FindsTheVisibleGameBeforeItsNamesakes) {
     }
     ASSERT_TRUE(IsIconic(minimized.Handle()));
     EXPECT_EQ(desktop.FindWindowByTitle("Macromedia Flash Player 8"), gameHandle);
+    // The game and the minimised namesake; not the hidden one, nor the one
+    // whose title differs in case.
+    EXPECT_EQ(desktop.CountWindowsByTitle("Macromedia Flash Player 8"), 2);
     EXPECT_EQ(desktop.FindWindowByTitle("Macromedia flash player 8"),
               reinterpret_cast<WindowHandle>(renamedCornerbot.Handle()))
         << "case counts";
@@ -153,6 +156,24 @@ TEST_F(DesktopTest, TellsTheTopLevelWindowAtAPoint) {
     EXPECT_EQ(desktop.WindowAt({100, GetSystemMetrics(SM_CYVIRTUALSCREEN) + 5}), 0U);
 }
 
+// Off the screen a click lands nowhere, whatever the system's hit test
+// answers there: the desktop has no window beyond the screen's edges.
+HWND WINAPI DesktopEverywhere(POINT) {
+    return GetDesktopWindow();
+}
+
+TEST_F(DesktopTest, PointOffTheScreenHasNoWindowWhateverTheSystemAnswers) {
+    Win32Desktop anywhere(surface, CaptureMethod::ScreenCopy, {}, {}, {}, {&DesktopEverywhere});
+    const int right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int bottom = GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    EXPECT_EQ(anywhere.WindowAt({100, 100}), reinterpret_cast<WindowHandle>(GetDesktopWindow()))
+        << "on the screen, the system's answer";
+    const TPoint offScreen[] = {{-5, 100}, {100, -5}, {right, 100}, {100, bottom}};
+    for (const TPoint& point : offScreen) {
+        EXPECT_EQ(anywhere.WindowAt(point), 0U) << point.x << ", " << point.y;
+    }
+}
+
 TEST_F(DesktopTest, AsksWhetherTheWindowAnswers) {
     WindowHandle handle = 0;
     {
@@ -162,6 +183,38 @@ TEST_F(DesktopTest, AsksWhetherTheWindowAnswers) {
         EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Answered);
     }
     EXPECT_EQ(desktop.AskWindow(handle), TAnswer::Gone);
+}
+
+// A game whose thread is busy for a second (loading a level, say) answers
+// within the wait: it is no hung game.
+TEST_F(DesktopTest, GameBusyForASecondAnswers) {
+    std::promise<HWND> made;
+    std::thread gameThread([&made] {
+        const HWND game =
+            CreateWindowExW(0, L"STATIC", L"Macromedia Flash Player 8", WS_POPUP, WindowLeft, WindowTop,
+                            WindowWidth, WindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        made.set_value(game);
+        // The game's work, not a wait of the test: its thread reads no
+        // message for a second, then reads them until it is told to quit.
+        Sleep(1000);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&message);
+        }
+        if (game != nullptr) {
+            DestroyWindow(game);
+        }
+    });
+    const HWND game = made.get_future().get();
+    const TAnswer answer =
+        game != nullptr ? desktop.AskWindow(reinterpret_cast<WindowHandle>(game)) : TAnswer::Gone;
+    const DWORD thread = game != nullptr ? GetWindowThreadProcessId(game, nullptr) : 0;
+    while (thread != 0 && !PostThreadMessageW(thread, WM_QUIT, 0, 0)) {
+        std::this_thread::yield();
+    }
+    gameThread.join();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(answer, TAnswer::Answered);
 }
 
 // While it waits for a game that does not answer, cornerbot serves no
@@ -267,6 +320,68 @@ TEST_F(DesktopTest, CapturesTheWholeWindowWithItsFrame) {
             << "client point " << p.x << ", " << p.y;
     }
     EXPECT_TRUE(matched);
+}
+
+// A copy from the screen of a game window whose left part lies past the
+// screen's edge: that part is black, never the grey of what a capture did
+// not draw or an earlier picture, in the picture and in the copy kept for
+// the record alike.
+TEST_F(DesktopTest, PartOffTheScreenIsBlackInThePictureAndTheKeptCapture) {
+    Win32Desktop copying(surface, CaptureMethod::ScreenCopy);
+    constexpr int Left = -100;
+    const ColourWindow window(L"Macromedia Flash Player 8", Left, WindowTop, WindowWidth, WindowHeight);
+    const auto handle = reinterpret_cast<WindowHandle>(window.Handle());
+    const POINT offset = window.ClientOffset();
+    // Client point (150, 100) is on the screen; (40, 100), 60 pixels left of
+    // the screen's edge, is not.
+    const bool onScreenDrawn = test::WaitUntil([&] {
+        return copying.CaptureWindow(handle, WindowWidth, WindowHeight, {}) &&
+               PixelAt(surface.View(), 150 + offset.x, 100 + offset.y) == ColourWindow::ColorAt(150, 100);
+    });
+    EXPECT_TRUE(onScreenDrawn);
+    EXPECT_EQ(PixelAt(surface.View(), 40 + offset.x, 100 + offset.y), RGB(0, 0, 0)) << "in the picture";
+    const std::optional<CaptureImage> kept = copying.CopyCapture(400, 450);
+    ASSERT_TRUE(kept);
+    const auto at = [&](int x, int y) {
+        return kept->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(kept->width) +
+                            static_cast<std::size_t>(x)];
+    };
+    EXPECT_EQ(at(40 + offset.x, 100 + offset.y), RGB(0, 0, 0)) << "in the kept capture";
+    EXPECT_EQ(at(150 + offset.x, 100 + offset.y), ColourWindow::ColorAt(150, 100));
+}
+
+// A layered window that lets clicks through, half transparent, over part of
+// the game: the click goes through it to the game, but the screen copy
+// shows it over the game, and says which window it is. One wholly
+// transparent shows nothing.
+TEST_F(DesktopTest, TellsTheClickThroughWindowTheScreenCopyShowsOverTheGame) {
+    const ColourWindow game(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    const auto clickThrough = [](const test::SolidWindow& window, BYTE alpha) {
+        SetWindowLongPtrW(
+            window.Handle(), GWL_EXSTYLE,
+            GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+        SetLayeredWindowAttributes(window.Handle(), 0, alpha, LWA_ALPHA);
+        SetWindowPos(window.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    };
+    const test::SolidWindow overlay(L"overlay", RGB(255, 255, 255), WindowLeft + 100, WindowTop + 100, 80,
+                                    80);
+    clickThrough(overlay, 128);
+    const test::SolidWindow invisible(L"invisible", RGB(255, 255, 255), WindowLeft + 200, WindowTop + 200, 80,
+                                      80);
+    clickThrough(invisible, 0);
+    test::PumpMessages();
+    const TPoint underOverlay{WindowLeft + 140, WindowTop + 140};
+    const TPoint underInvisible{WindowLeft + 240, WindowTop + 240};
+    const TPoint uncovered{WindowLeft + 60, WindowTop + 300};
+
+    Win32Desktop copying(surface, CaptureMethod::ScreenCopy);
+    ASSERT_TRUE(copying.CaptureWindow(gameHandle, WindowWidth, WindowHeight, {}));
+    EXPECT_EQ(copying.WindowAt(underOverlay), gameHandle) << "the click goes through";
+    EXPECT_EQ(copying.WindowShownOver(gameHandle, underOverlay),
+              reinterpret_cast<WindowHandle>(overlay.Handle()));
+    EXPECT_EQ(copying.WindowShownOver(gameHandle, underInvisible), 0U) << "wholly transparent";
+    EXPECT_EQ(copying.WindowShownOver(gameHandle, uncovered), 0U);
 }
 
 TEST_F(DesktopTest, ClickLandsOnTheCellsScreenPoint) {
@@ -456,6 +571,26 @@ TEST(DesktopCaptureWayTest, PictureThatShowsNothingIsTakenAnotherWay) {
         ASSERT_TRUE(colors);
         EXPECT_EQ(ColorAt(*colors, 1, 1), c.cell11.value_or(shown));
     }
+}
+
+// A capture the game draws itself shows no other window over it: there a
+// click-through window over a cell is no cover.
+TEST(DesktopCaptureWayTest, CaptureTheGameDrawsShowsNoWindowOverIt) {
+    const test::ColourWindow game(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth,
+                                  WindowHeight);
+    const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
+    const test::SolidWindow overlay(L"overlay", RGB(255, 255, 255), WindowLeft + 100, WindowTop + 100, 80,
+                                    80);
+    SetWindowLongPtrW(overlay.Handle(), GWL_EXSTYLE,
+                      GetWindowLongPtrW(overlay.Handle(), GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetLayeredWindowAttributes(overlay.Handle(), 0, 128, LWA_ALPHA);
+    SetWindowPos(overlay.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    test::PumpMessages();
+    scriptedPrint = {Print::Tiles, Print::Tiles};
+    CaptureSurface surface;
+    Win32Desktop printing(surface, CaptureMethod::PrintWindow, {}, {}, {&ScriptedPrintWindow});
+    ASSERT_EQ(printing.CaptureWindow(gameHandle, WindowWidth, WindowHeight, {}), CaptureWay::PrintWindow);
+    EXPECT_EQ(printing.WindowShownOver(gameHandle, {WindowLeft + 140, WindowTop + 140}), 0U);
 }
 
 // Grey too beyond the window's own size, where a larger surface reaches.
