@@ -8,12 +8,14 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/practice_game/capture_win.h"
 #include "tests/practice_game/shown.h"
 #include "tests/practice_game/test_boards.h"
+#include "tests/support/desktop_driver_win.h"
 #include "tests/support/game_log.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/game_log.h"
@@ -63,8 +65,10 @@ public:
     OpenGame(const TKinds& kinds,
              const TPalette& palette,
              std::optional<int> moveLimit,
-             std::optional<int> stopPaintingAfter = std::nullopt)
-        : game_(Seed, kinds, moveLimit), window_(game_, palette, log_, std::nullopt, stopPaintingAfter) {
+             std::optional<int> stopPaintingAfter = std::nullopt,
+             std::optional<TOptions::TWander> wander = std::nullopt)
+        : game_(Seed, kinds, moveLimit),
+          window_(game_, palette, log_, std::nullopt, stopPaintingAfter, wander) {
         log_.Open(LogPath, "the log");
         window_.Create(GetModuleHandleW(nullptr), Left, Top);
         DispatchWaitingMessages();
@@ -307,6 +311,38 @@ TEST(GameWindow, StopPaintingAfterKeepsThePictureWhilePlayGoesOn) {
         EXPECT_EQ(open.PrintedKinds(), still) << stopPaintingAfter;
         EXPECT_TRUE(open.PrintedClient() == picture) << stopPaintingAfter << ": the picture changed";
     }
+}
+
+// With --wander, a click sets the window moving 20 pixels right and back
+// again; when the wander is over it is at its place again, and the log says
+// when it began and ended. A click while it wanders starts no other.
+TEST(GameWindow, ClickSetsTheWindowWanderingAndItComesBack) {
+    OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt, std::nullopt,
+                  TOptions::TWander{20, 5, 300});
+    ASSERT_TRUE(open.Created());
+    const RECT home = open.WindowRect();
+    open.ClickCell({1, 1});
+    const bool away = test::WaitUntil([&] {
+        DispatchWaitingMessages();
+        return open.WindowRect().left == Left + 20;
+    });
+    open.ClickCell({1, 1});
+    const bool over = test::WaitUntil([&] {
+        DispatchWaitingMessages();
+        return ReadTestFile(LogPath).find("wander over") != std::string::npos;
+    });
+    EXPECT_TRUE(away) << "the window never moved 20 pixels right";
+    ASSERT_TRUE(over) << "the wander never ended";
+    const RECT back = open.WindowRect();
+    EXPECT_EQ(back.left, home.left);
+    EXPECT_EQ(back.top, home.top);
+    // The lines of the log, their clicks told by the word alone.
+    std::vector<std::string> lines;
+    std::istringstream text(ReadTestFile(LogPath));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line.starts_with("click ") ? "click" : line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"click", "wander began", "click", "wander over"}));
 }
 
 }  // namespace

@@ -24,13 +24,15 @@ TEST(ParseOptions, WithoutArgumentsGivesTheDefaults) {
     EXPECT_EQ(parsed.Options.LogFile, "");
     EXPECT_FALSE(parsed.Options.FreezeAfter);
     EXPECT_FALSE(parsed.Options.StopPaintingAfter);
+    EXPECT_FALSE(parsed.Options.Wander);
     EXPECT_FALSE(parsed.Options.Help);
 }
 
 TEST(ParseOptions, ReadsEveryOption) {
-    const TParsedOptions parsed = ParseOptions(
-        {"--hard", "--log", "game log.txt", "--seed", "18446744073709551615", "--pos", "-1600,25", "--moves",
-         "0", "--board", "board.txt", "--freeze-after", "3", "--stop-painting-after", "2"});
+    const TParsedOptions parsed =
+        ParseOptions({"--hard", "--log", "game log.txt", "--seed", "18446744073709551615", "--pos",
+                      "-1600,25", "--moves", "0", "--board", "board.txt", "--freeze-after", "3",
+                      "--stop-painting-after", "2", "--wander", "20,2,900"});
     ASSERT_EQ(parsed.Error, "");
     EXPECT_EQ(parsed.Options.Seed, 18446744073709551615u);
     EXPECT_EQ(parsed.Options.Moves, 0);
@@ -41,7 +43,25 @@ TEST(ParseOptions, ReadsEveryOption) {
     EXPECT_EQ(parsed.Options.LogFile, "game log.txt");
     EXPECT_EQ(parsed.Options.FreezeAfter, 3);
     EXPECT_EQ(parsed.Options.StopPaintingAfter, 2);
+    EXPECT_EQ(parsed.Options.Wander, (TOptions::TWander{20, 2, 900}));
     EXPECT_FALSE(parsed.Options.Help);
+}
+
+TEST(ParseOptions, ReadsTheWanderAtItsBounds) {
+    struct TCase {
+        const char* value;
+        TOptions::TWander wander;
+    };
+    const TCase cases[] = {
+        {"1,1,1", {1, 1, 1}},
+        {"200,1000,60000", {200, 1000, 60000}},
+        {"020,002,0900", {20, 2, 900}},
+    };
+    for (const TCase& c : cases) {
+        const TParsedOptions parsed = ParseOptions({"--wander", c.value});
+        ASSERT_EQ(parsed.Error, "") << c.value;
+        EXPECT_EQ(parsed.Options.Wander, c.wander) << c.value;
+    }
 }
 
 TEST(ParseOptions, ReadsNumbers) {
@@ -128,6 +148,41 @@ TEST(ParseOptions, NamesWhatIsWrong) {
          "--stop-painting-after needs a whole number from 0 to 2147483647, not '2147483648'"},
         {{"--stop-painting-after", "1", "--stop-painting-after", "1"},
          "--stop-painting-after is given twice"},
+        {{"--wander", "20,2"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not '20,2'"},
+        {{"--wander", "20,2,900,1"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'20,2,900,1'"},
+        {{"--wander", "0,2,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'0,2,900'"},
+        {{"--wander", "201,2,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'201,2,900'"},
+        {{"--wander", "20,0,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'20,0,900'"},
+        {{"--wander", "20,1001,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'20,1001,900'"},
+        {{"--wander", "20,2,0"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'20,2,0'"},
+        {{"--wander", "20,2,60001"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'20,2,60001'"},
+        {{"--wander", "20,,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'20,,900'"},
+        {{"--wander", "20, 2,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not '20, "
+         "2,900'"},
+        {{"--wander", "-20,2,900"},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
+         "'-20,2,900'"},
+        {{"--wander", ""},
+         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not ''"},
+        {{"--wander"}, "--wander needs a value"},
         {{"--seed", "1\n2"}, "--seed needs a whole number from 0 to 18446744073709551615, not '1\\x0A2'"},
         {{"--moves", "\xFF"}, "--moves needs a whole number from 0 to 2147483647, not '\\xFF'"},
         // An error before --help is still an error.

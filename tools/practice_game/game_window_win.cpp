@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <chrono>
 #include <string>
 
 #include "tools/practice_game/game_log.h"
@@ -27,6 +28,8 @@ constexpr int MarkWidth = (CellPitch - TileSize) / 2;
 // gets to reach the screen.
 constexpr UINT_PTR FreezeTimer = 1;
 constexpr UINT FreezeDelayMs = 100;
+// Posted by the wandering thread when the wander is over.
+constexpr UINT WanderedMessage = WM_APP + 1;
 
 // A sizeable frame with a caption, a system menu and a menu bar, as the
 // Flash player's window has: the board keeps its place in the client area
@@ -103,14 +106,20 @@ GameWindow::GameWindow(Game& game,
                        const TPalette& palette,
                        LogFile& log,
                        std::optional<int> freezeAfter,
-                       std::optional<int> stopPaintingAfter)
+                       std::optional<int> stopPaintingAfter,
+                       std::optional<TOptions::TWander> wander)
     : game_(game),
       palette_(palette),
       log_(log),
       freezeAfter_(freezeAfter),
-      stopPaintingAfter_(stopPaintingAfter) {}
+      stopPaintingAfter_(stopPaintingAfter),
+      wander_(wander) {}
 
 GameWindow::~GameWindow() {
+    endWander_ = true;
+    if (wanderer_.joinable()) {
+        wanderer_.join();
+    }
     // Destroyed here, not by the base, so that WM_DESTROY still posts WM_QUIT.
     if (Handle() != nullptr) {
         DestroyWindow(Handle());
@@ -183,6 +192,9 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WanderedMessage:
+            WanderOver();
+            return 0;
         case WM_TIMER:
             if (wParam == FreezeTimer) {
                 Freeze();
@@ -286,6 +298,36 @@ void GameWindow::OnLeftButtonDown(POINT client) {
     StopPaintingWhenDue();
     InvalidateRect(Handle(), nullptr, FALSE);
     FreezeWhenDue();
+    WanderWhenDue();
+}
+
+// Asynchronous moves: the wandering thread never waits for this one, which
+// may be busy with a click.
+void GameWindow::WanderWhenDue() {
+    RECT rect{};
+    if (!wander_ || wanderer_.joinable() || !GetWindowRect(Handle(), &rect)) {
+        return;
+    }
+    log_.Write("wander began");
+    wanderer_ = std::thread([this, window = Handle(), home = POINT{rect.left, rect.top}, wander = *wander_] {
+        constexpr UINT Flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wander.For);
+        bool away = false;
+        while (!endWander_ && std::chrono::steady_clock::now() < end) {
+            Sleep(static_cast<DWORD>(wander.Every));
+            away = !away;
+            SetWindowPos(window, nullptr, home.x + (away ? wander.Step : 0), home.y, 0, 0, Flags);
+        }
+        SetWindowPos(window, nullptr, home.x, home.y, 0, 0, Flags);
+        PostMessageW(window, WanderedMessage, 0, 0);
+    });
+}
+
+void GameWindow::WanderOver() {
+    if (wanderer_.joinable()) {
+        wanderer_.join();
+    }
+    log_.Write("wander over");
 }
 
 void GameWindow::FreezeWhenDue() {

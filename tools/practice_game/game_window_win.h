@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "tools/practice_game/game.h"
+#include "tools/practice_game/options.h"
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/system_win.h"
 #include "win32/handles_win.h"
@@ -23,12 +26,16 @@ public:
     // all three must outlive it. Once freezeAfter moves have been made (at
     // once for 0), its thread stops answering messages for good. Once
     // stopPaintingAfter moves have been made, it goes on playing and
-    // answering, but its picture stays the game of that moment.
+    // answering, but its picture stays the game of that moment. With wander,
+    // a click that comes while the window stays at its place sets it
+    // wandering (logged "wander began"), and it is back there when the
+    // wander is over (logged "wander over").
     GameWindow(Game& game,
                const TPalette& palette,
                LogFile& log,
                std::optional<int> freezeAfter = std::nullopt,
-               std::optional<int> stopPaintingAfter = std::nullopt);
+               std::optional<int> stopPaintingAfter = std::nullopt,
+               std::optional<TOptions::TWander> wander = std::nullopt);
     ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -56,12 +63,19 @@ private:
     // Keeps the picture as it is now, when the moves made call for it.
     void StopPaintingWhenDue();
     [[noreturn]] static void Freeze();
+    void WanderWhenDue();
+    void WanderOver();
 
     Game& game_;
     const TPalette& palette_;
     LogFile& log_;
     std::optional<int> freezeAfter_;
     std::optional<int> stopPaintingAfter_;
+    std::optional<TOptions::TWander> wander_;
+    // Moves the window while it wanders: its own thread, so that the steps
+    // come as often as asked, between the clicks this thread serves.
+    std::thread wanderer_;
+    std::atomic<bool> endWander_ = false;
     // The system's time, in ms, when the window was made: the log's clicks
     // are timed from it.
     DWORD openedAt_ = GetTickCount();

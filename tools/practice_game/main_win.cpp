@@ -88,7 +88,7 @@ int PlayGame(HINSTANCE instance) {
 
     Game game(options.Seed, kinds, options.Moves);
     GameWindow window(game, options.Hard ? HardPalette() : NormalPalette(), log, options.FreezeAfter,
-                      options.StopPaintingAfter);
+                      options.StopPaintingAfter, options.Wander);
     // A window the system refuses ends the game with the system's reason,
     // through wWinMain's catch.
     window.Create(instance, options.X, options.Y);

@@ -9,7 +9,7 @@ namespace cornerbot::practice {
 
 const std::string_view Usage =
     "usage: practice_game [--seed N] [--moves N] [--pos X,Y] [--board FILE] [--hard] [--log FILE]\n"
-    "                     [--freeze-after N] [--stop-painting-after N] [--help]\n"
+    "                     [--freeze-after N] [--stop-painting-after N] [--wander STEP,EVERY,FOR] [--help]\n"
     "  --seed N      deal the tiles from seed N (0 to 18446744073709551615; default 1)\n"
     "  --moves N     end the game after N moves (0 to 2147483647; default: never)\n"
     "  --pos X,Y     put the window's outer top-left corner at screen point X,Y (default 940,60)\n"
@@ -22,6 +22,9 @@ const std::string_view Usage =
     "  --stop-painting-after N\n"
     "                keep showing the board as it is after N moves, while clicks still play\n"
     "                and are logged and messages are answered (0 to 2147483647; default: never)\n"
+    "  --wander STEP,EVERY,FOR\n"
+    "                from each click on, move the window STEP pixels right and back again, one\n"
+    "                step every EVERY ms, for FOR ms (1 to 200, 1 to 1000, 1 to 60000)\n"
     "  -h, --help    show this and exit\n";
 
 const std::string_view SeeHelp = "practice_game --help shows the options";
@@ -145,7 +148,7 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
         const bool known = name == "--seed" || name == "--moves" || name == "--pos" || name == "--board" ||
                            name == "--hard" || name == "--log" || name == "--freeze-after" ||
-                           name == "--stop-painting-after";
+                           name == "--stop-painting-after" || name == "--wander";
         if (!known) {
             parsed.Error =
                 Joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", Quoted(name)});
@@ -188,6 +191,32 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             (name == "--moves"          ? options.Moves
              : name == "--freeze-after" ? options.FreezeAfter
                                         : options.StopPaintingAfter) = static_cast<int>(*moves);
+        } else if (name == "--wander") {
+            // Three whole numbers parted by commas, each within its bounds.
+            std::vector<std::string_view> parts;
+            std::string_view rest = value;
+            for (std::size_t comma = rest.find(','); comma != std::string_view::npos;
+                 comma = rest.find(',')) {
+                parts.push_back(rest.substr(0, comma));
+                rest.remove_prefix(comma + 1);
+            }
+            parts.push_back(rest);
+            const int highest[] = {MaxWanderStep, MaxWanderEvery, MaxWanderFor};
+            int numbers[3] = {};
+            bool good = parts.size() == std::size(numbers);
+            for (std::size_t n = 0; good && n < std::size(numbers); ++n) {
+                const auto number = WholeNumber<int>(parts[n]);
+                good = number && *number >= 1 && *number <= highest[n];
+                numbers[n] = number.value_or(0);
+            }
+            if (!good) {
+                parsed.Error =
+                    Joined({"--wander needs STEP,EVERY,FOR: whole numbers from 1 to ",
+                            std::to_string(MaxWanderStep), ", 1 to ", std::to_string(MaxWanderEvery),
+                            " and 1 to ", std::to_string(MaxWanderFor), ", not ", Quoted(value)});
+                return parsed;
+            }
+            options.Wander = TOptions::TWander{numbers[0], numbers[1], numbers[2]};
         } else if (name == "--pos") {
             const std::size_t comma = value.find(',');
             const auto x = WholeNumber<int>(std::string_view(value).substr(0, comma));

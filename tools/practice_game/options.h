@@ -1,7 +1,7 @@
 // The practice game's command line and its board file.
 //
 //   practice_game [--seed N] [--moves N] [--pos X,Y] [--board FILE] [--hard] [--log FILE]
-//                 [--freeze-after N] [--stop-painting-after N] [--help]
+//                 [--freeze-after N] [--stop-painting-after N] [--wander STEP,EVERY,FOR] [--help]
 //
 // A board file holds 10 lines of 10 digits 1 to 4, the tile kinds of rows 1
 // to 10 from the left; lines may end in CR LF, the last line end may be
@@ -39,6 +39,12 @@ inline constexpr int HighestY = 32767 - WindowHeight;
 // being read for ever.
 inline constexpr std::size_t MaxBoardFileSize = std::size_t{64} * 1024;
 
+// --wander's bounds: a step that keeps the window near its place, and times
+// that a test can wait for.
+inline constexpr int MaxWanderStep = 200;
+inline constexpr int MaxWanderEvery = 1000;
+inline constexpr int MaxWanderFor = 60000;
+
 struct TOptions {
     std::uint64_t Seed = 1;
     std::optional<int> Moves;  // the move limit; none when not given
@@ -56,6 +62,16 @@ struct TOptions {
     // the game goes on answering, playing and logging clicks, as a game that
     // no longer repaints does; none when not given.
     std::optional<int> StopPaintingAfter;
+    // From a click, the window moves Step pixels right and back again, one
+    // step every Every ms, for For ms, as a window being dragged or a game
+    // that moves itself: none when not given.
+    struct TWander {
+        int Step = 0;
+        int Every = 0;
+        int For = 0;
+        friend bool operator==(const TWander&, const TWander&) = default;
+    };
+    std::optional<TWander> Wander;
     bool Help = false;  // --help or -h: the usage, and nothing else
 };
 
