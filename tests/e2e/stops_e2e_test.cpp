@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -173,6 +174,79 @@ TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
     for (std::size_t i = afterLastMove; i < log.clicks.size(); ++i) {
         EXPECT_TRUE(OnACornerOf(Utf8ToWide(log.moves.back().rect), log.clicks[i], origin)) << "click " << i;
     }
+}
+
+const std::wstring GameMovedMessage = Utf8ToWide(expected::GameMovedText);
+
+// The corner of move ("L T R B") that its index-th click (from 0) aims at:
+// left top, right top, left bottom, right bottom.
+Point CornerOf(const std::wstring& move, std::size_t index) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::wistringstream(move) >> left >> top >> right >> bottom;
+    return {index % 2 == 0 ? left : right, index < 2 ? top : bottom};
+}
+
+// The game moves itself 20 pixels left as the cursor arrives for a click,
+// and 20 more every 100 ms for a second, run after run: the click lands
+// where the game no longer is, on another cell or beside the board. Such a
+// click is always its run's last, and play stops with the moved message.
+TEST_F(StopsEndToEndTest, GameMovingDuringAMoveNeverTakesAClickOffItsCellWithoutAStop) {
+    StartGameAtRightEdge(L"--seed 17 --wander -20,100,1000");
+    const std::filesystem::path record = folder_ / "run.txt";
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    constexpr int Runs = 10;
+    int runsWithAClickOffItsCell = 0;
+    int runsSeenDuringAClick = 0;
+    std::size_t clicksBefore = 0;
+    std::size_t movesBefore = 0;
+    for (int run = 1; run <= Runs; ++run) {
+        Say("run " + std::to_string(run) + " of " + std::to_string(Runs));
+        PressGo();
+        EXPECT_EQ(NextMessage(), GameMovedMessage) << "run " << run;
+        Say("waiting for the game to stop wandering");
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<std::string> lines = ReadLines(gameLog_);
+                return std::count(lines.begin(), lines.end(), "wander began") ==
+                       std::count(lines.begin(), lines.end(), "wander over");
+            },
+            30s));
+        const GameLog log = ReadGameLog();
+        const std::vector<std::wstring> moves = LoggedMoves();
+        ASSERT_GT(log.clicks.size(), clicksBefore) << "run " << run << " made no click";
+        const std::size_t clicks = log.clicks.size() - clicksBefore;
+        bool offItsCell = false;
+        for (std::size_t k = 0; k < clicks; ++k) {
+            const std::size_t move = movesBefore + k / 4;
+            ASSERT_LT(move, moves.size()) << "run " << run << ", click " << k + 1 << ": of no logged move";
+            const Point aimed = CornerOf(moves[move], k % 4);
+            const GameClick& landed = log.clicks[clicksBefore + k];
+            if (landed.column == aimed.x && landed.row == aimed.y) {
+                continue;
+            }
+            offItsCell = true;
+            EXPECT_EQ(k + 1, clicks) << "run " << run << ": click " << k + 1 << " of " << clicks
+                                     << " landed on cell " << landed.column << " " << landed.row
+                                     << " (0 0: beside the board), aimed at " << aimed.x << " " << aimed.y
+                                     << ", and play went on";
+        }
+        runsWithAClickOffItsCell += offItsCell ? 1 : 0;
+        // Moved before a click that was not made, or during one that was.
+        const std::vector<std::string> recorded = ReadLines(record.wstring());
+        ASSERT_FALSE(recorded.empty()) << "run " << run << " left no record";
+        EXPECT_TRUE(recorded.back().starts_with("run 1 ended: game moved")) << recorded.back();
+        if (recorded.back().starts_with("run 1 ended: game moved during a click: ")) {
+            ++runsSeenDuringAClick;
+            EXPECT_NE(recorded.back().find(" was made and may have landed elsewhere "), std::string::npos)
+                << recorded.back();
+        }
+        clicksBefore = log.clicks.size();
+        movesBefore = moves.size();
+    }
+    Say(std::to_string(runsWithAClickOffItsCell) + " of " + std::to_string(Runs) +
+        " runs had a click land off its cell, each the run's last; " + std::to_string(runsSeenDuringAClick) +
+        " stopped right after the click, the record saying it may have landed elsewhere");
+    CloseCornerbot();
 }
 
 // Column 10's sample points lie on the screen's right edge, off every monitor.

@@ -8,7 +8,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -313,36 +312,42 @@ TEST(GameWindow, StopPaintingAfterKeepsThePictureWhilePlayGoesOn) {
     }
 }
 
-// With --wander, a click sets the window moving 20 pixels right and back
-// again; when the wander is over it is at its place again, and the log says
-// when it began and ended. A click while it wanders starts no other.
-TEST(GameWindow, ClickSetsTheWindowWanderingAndItComesBack) {
+// With --wander, the cursor arriving over the window moves it 20 pixels
+// left at once, and 20 more every 5 ms for 50 ms; then it is back at its
+// place, and the log says when the wander began and ended. Neither the
+// cursor arriving while it wanders nor the cursor left where it arrived
+// begins another.
+TEST(GameWindow, CursorArrivingSetsTheWindowWanderingAndItComesBack) {
     OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt, std::nullopt,
-                  TOptions::TWander{20, 5, 300});
+                  TOptions::TWander{-20, 5, 50});
     ASSERT_TRUE(open.Created());
     const RECT home = open.WindowRect();
-    open.ClickCell({1, 1});
-    const bool away = test::WaitUntil([&] {
+    const auto arrive = [&](TCell cell) {
+        SendMessageW(open.Handle(), WM_MOUSEMOVE, 0,
+                     MAKELPARAM(shown::CentreX(cell.Column), shown::CentreY(cell.Row)));
+    };
+    arrive({1, 1});
+    EXPECT_EQ(open.WindowRect().left, home.left - 20) << "the first step, made at once";
+    const bool further = test::WaitUntil([&] {
         DispatchWaitingMessages();
-        return open.WindowRect().left == Left + 20;
+        return open.WindowRect().left == home.left - 40;
     });
-    open.ClickCell({1, 1});
+    arrive({2, 2});
     const bool over = test::WaitUntil([&] {
         DispatchWaitingMessages();
         return ReadTestFile(LogPath).find("wander over") != std::string::npos;
     });
-    EXPECT_TRUE(away) << "the window never moved 20 pixels right";
+    EXPECT_TRUE(further) << "no second step";
     ASSERT_TRUE(over) << "the wander never ended";
     const RECT back = open.WindowRect();
     EXPECT_EQ(back.left, home.left);
     EXPECT_EQ(back.top, home.top);
-    // The lines of the log, their clicks told by the word alone.
-    std::vector<std::string> lines;
-    std::istringstream text(ReadTestFile(LogPath));
-    for (std::string line; std::getline(text, line);) {
-        lines.push_back(line.starts_with("click ") ? "click" : line);
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"click", "wander began", "click", "wander over"}));
+    // Where the first arrival was on the screen: cell (1, 1) with the window
+    // at its place.
+    arrive({1, 1});
+    DispatchWaitingMessages();
+    EXPECT_EQ(open.WindowRect().left, home.left) << "the cursor at rest began another";
+    EXPECT_EQ(ReadTestFile(LogPath), "wander began\nwander over\n");
 }
 
 }  // namespace

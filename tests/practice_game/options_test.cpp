@@ -53,9 +53,9 @@ TEST(ParseOptions, ReadsTheWanderAtItsBounds) {
         TOptions::TWander wander;
     };
     const TCase cases[] = {
-        {"1,1,1", {1, 1, 1}},
-        {"200,1000,60000", {200, 1000, 60000}},
-        {"020,002,0900", {20, 2, 900}},
+        {"1,1,1", {1, 1, 1}},           {"200,1000,60000", {200, 1000, 60000}},
+        {"020,002,0900", {20, 2, 900}}, {"-200,1,1", {-200, 1, 1}},
+        {"-1,2,900", {-1, 2, 900}},
     };
     for (const TCase& c : cases) {
         const TParsedOptions parsed = ParseOptions({"--wander", c.value});
@@ -93,6 +93,11 @@ TEST(ParseOptions, ReadsNumbers) {
         EXPECT_EQ(parsed.Options.Y, c.y) << c.arguments[1];
     }
 }
+
+const std::string WanderNeeds =
+    "--wander needs STEP,EVERY,FOR: whole numbers, STEP from -200 to 200 but 0, EVERY from 1 to 1000, FOR "
+    "from "
+    "1 to 60000, not ";
 
 TEST(ParseOptions, NamesWhatIsWrong) {
     struct TCase {
@@ -148,40 +153,19 @@ TEST(ParseOptions, NamesWhatIsWrong) {
          "--stop-painting-after needs a whole number from 0 to 2147483647, not '2147483648'"},
         {{"--stop-painting-after", "1", "--stop-painting-after", "1"},
          "--stop-painting-after is given twice"},
-        {{"--wander", "20,2"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not '20,2'"},
-        {{"--wander", "20,2,900,1"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'20,2,900,1'"},
-        {{"--wander", "0,2,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'0,2,900'"},
-        {{"--wander", "201,2,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'201,2,900'"},
-        {{"--wander", "20,0,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'20,0,900'"},
-        {{"--wander", "20,1001,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'20,1001,900'"},
-        {{"--wander", "20,2,0"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'20,2,0'"},
-        {{"--wander", "20,2,60001"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'20,2,60001'"},
-        {{"--wander", "20,,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'20,,900'"},
-        {{"--wander", "20, 2,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not '20, "
-         "2,900'"},
-        {{"--wander", "-20,2,900"},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not "
-         "'-20,2,900'"},
-        {{"--wander", ""},
-         "--wander needs STEP,EVERY,FOR: whole numbers from 1 to 200, 1 to 1000 and 1 to 60000, not ''"},
+        {{"--wander", "20,2"}, WanderNeeds + "'20,2'"},
+        {{"--wander", "20,2,900,1"}, WanderNeeds + "'20,2,900,1'"},
+        {{"--wander", "0,2,900"}, WanderNeeds + "'0,2,900'"},
+        {{"--wander", "-0,2,900"}, WanderNeeds + "'-0,2,900'"},
+        {{"--wander", "201,2,900"}, WanderNeeds + "'201,2,900'"},
+        {{"--wander", "-201,2,900"}, WanderNeeds + "'-201,2,900'"},
+        {{"--wander", "20,0,900"}, WanderNeeds + "'20,0,900'"},
+        {{"--wander", "20,1001,900"}, WanderNeeds + "'20,1001,900'"},
+        {{"--wander", "20,2,0"}, WanderNeeds + "'20,2,0'"},
+        {{"--wander", "20,2,60001"}, WanderNeeds + "'20,2,60001'"},
+        {{"--wander", "20,,900"}, WanderNeeds + "'20,,900'"},
+        {{"--wander", "20, 2,900"}, WanderNeeds + "'20, 2,900'"},
+        {{"--wander", ""}, WanderNeeds + "''"},
         {{"--wander"}, "--wander needs a value"},
         {{"--seed", "1\n2"}, "--seed needs a whole number from 0 to 18446744073709551615, not '1\\x0A2'"},
         {{"--moves", "\xFF"}, "--moves needs a whole number from 0 to 2147483647, not '\\xFF'"},

@@ -30,6 +30,9 @@ constexpr UINT_PTR FreezeTimer = 1;
 constexpr UINT FreezeDelayMs = 100;
 // Posted by the wandering thread when the wander is over.
 constexpr UINT WanderedMessage = WM_APP + 1;
+// Posted by it for each step: wParam the steps away from the place, 0 back
+// at it.
+constexpr UINT WanderStepMessage = WM_APP + 2;
 
 // A sizeable frame with a caption, a system menu and a menu bar, as the
 // Flash player's window has: the board keeps its place in the client area
@@ -192,6 +195,17 @@ LRESULT GameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WanderStepMessage:
+            WanderStep(static_cast<long>(wParam));
+            return 0;
+        case WM_MOUSEMOVE: {
+            // Where the cursor is on the screen: a window moved under a
+            // cursor that stays gets a move at the same point.
+            POINT cursor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(Handle(), &cursor);
+            WanderWhenDue(cursor);
+            return 0;
+        }
         case WanderedMessage:
             WanderOver();
             return 0;
@@ -298,29 +312,49 @@ void GameWindow::OnLeftButtonDown(POINT client) {
     StopPaintingWhenDue();
     InvalidateRect(Handle(), nullptr, FALSE);
     FreezeWhenDue();
-    WanderWhenDue();
 }
 
-// Asynchronous moves: the wandering thread never waits for this one, which
-// may be busy with a click.
-void GameWindow::WanderWhenDue() {
+// The window's thread makes each step itself, between the clicks it serves,
+// and the wandering thread waits for it before the next, so that the steps
+// never come in a burst. The first is made at once: a click the cursor's
+// arrival came before lands where the window has gone.
+void GameWindow::WanderWhenDue(POINT cursor) {
     RECT rect{};
-    if (!wander_ || wanderer_.joinable() || !GetWindowRect(Handle(), &rect)) {
+    if (!wander_ || wanderer_.joinable() ||
+        (wanderedAt_ && wanderedAt_->x == cursor.x && wanderedAt_->y == cursor.y) ||
+        !GetWindowRect(Handle(), &rect)) {
         return;
     }
+    wanderedAt_ = cursor;
     log_.Write("wander began");
-    wanderer_ = std::thread([this, window = Handle(), home = POINT{rect.left, rect.top}, wander = *wander_] {
-        constexpr UINT Flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
+    wanderHome_ = {rect.left, rect.top};
+    stepsMade_ = 0;
+    WanderStep(1);
+    wanderer_ = std::thread([this, window = Handle(), wander = *wander_] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wander.For);
-        bool away = false;
+        long steps = 1;
+        const auto step = [&](long to) {
+            PostMessageW(window, WanderStepMessage, static_cast<WPARAM>(to), 0);
+            ++steps;
+            while (!endWander_ && stepsMade_ < steps) {
+                Sleep(0);
+            }
+        };
+        long away = 1;
         while (!endWander_ && std::chrono::steady_clock::now() < end) {
             Sleep(static_cast<DWORD>(wander.Every));
-            away = !away;
-            SetWindowPos(window, nullptr, home.x + (away ? wander.Step : 0), home.y, 0, 0, Flags);
+            step(++away);
         }
-        SetWindowPos(window, nullptr, home.x, home.y, 0, 0, Flags);
+        step(0);
         PostMessageW(window, WanderedMessage, 0, 0);
     });
+}
+
+// Steps steps of the wander away from its place; 0: back there.
+void GameWindow::WanderStep(long steps) {
+    SetWindowPos(Handle(), nullptr, wanderHome_.x + static_cast<int>(steps) * wander_->Step, wanderHome_.y, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ++stepsMade_;
 }
 
 void GameWindow::WanderOver() {

@@ -27,9 +27,10 @@ public:
     // once for 0), its thread stops answering messages for good. Once
     // stopPaintingAfter moves have been made, it goes on playing and
     // answering, but its picture stays the game of that moment. With wander,
-    // a click that comes while the window stays at its place sets it
-    // wandering (logged "wander began"), and it is back there when the
-    // wander is over (logged "wander over").
+    // the cursor arriving at a new point over the window while it stays at
+    // its place sets it wandering (logged "wander began"): Step pixels at
+    // once, and Step more every Every ms, for For ms; then it is back there
+    // (logged "wander over").
     GameWindow(Game& game,
                const TPalette& palette,
                LogFile& log,
@@ -63,7 +64,8 @@ private:
     // Keeps the picture as it is now, when the moves made call for it.
     void StopPaintingWhenDue();
     [[noreturn]] static void Freeze();
-    void WanderWhenDue();
+    void WanderWhenDue(POINT cursor);
+    void WanderStep(long steps);
     void WanderOver();
 
     Game& game_;
@@ -76,6 +78,11 @@ private:
     // come as often as asked, between the clicks this thread serves.
     std::thread wanderer_;
     std::atomic<bool> endWander_ = false;
+    std::atomic<long> stepsMade_ = 0;
+    POINT wanderHome_{};
+    // Where the cursor arrived when the last wander began: a second arrival
+    // there, or the window's own move under a cursor at rest, begins none.
+    std::optional<POINT> wanderedAt_;
     // The system's time, in ms, when the window was made: the log's clicks
     // are timed from it.
     DWORD openedAt_ = GetTickCount();

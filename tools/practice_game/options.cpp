@@ -23,8 +23,9 @@ const std::string_view Usage =
     "                keep showing the board as it is after N moves, while clicks still play\n"
     "                and are logged and messages are answered (0 to 2147483647; default: never)\n"
     "  --wander STEP,EVERY,FOR\n"
-    "                from each click on, move the window STEP pixels right and back again, one\n"
-    "                step every EVERY ms, for FOR ms (1 to 200, 1 to 1000, 1 to 60000)\n"
+    "                when the cursor arrives over the window, move it STEP pixels (right, or left\n"
+    "                when negative) at once and every EVERY ms, for FOR ms, then back to its place\n"
+    "                (STEP -200 to 200 but 0, EVERY 1 to 1000, FOR 1 to 60000)\n"
     "  -h, --help    show this and exit\n";
 
 const std::string_view SeeHelp = "practice_game --help shows the options";
@@ -201,19 +202,21 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 rest.remove_prefix(comma + 1);
             }
             parts.push_back(rest);
+            const int lowest[] = {-MaxWanderStep, 1, 1};
             const int highest[] = {MaxWanderStep, MaxWanderEvery, MaxWanderFor};
             int numbers[3] = {};
             bool good = parts.size() == std::size(numbers);
             for (std::size_t n = 0; good && n < std::size(numbers); ++n) {
                 const auto number = WholeNumber<int>(parts[n]);
-                good = number && *number >= 1 && *number <= highest[n];
+                good = number && *number >= lowest[n] && *number <= highest[n] && (n != 0 || *number != 0);
                 numbers[n] = number.value_or(0);
             }
             if (!good) {
                 parsed.Error =
-                    Joined({"--wander needs STEP,EVERY,FOR: whole numbers from 1 to ",
-                            std::to_string(MaxWanderStep), ", 1 to ", std::to_string(MaxWanderEvery),
-                            " and 1 to ", std::to_string(MaxWanderFor), ", not ", Quoted(value)});
+                    Joined({"--wander needs STEP,EVERY,FOR: whole numbers, STEP from -",
+                            std::to_string(MaxWanderStep), " to ", std::to_string(MaxWanderStep),
+                            " but 0, EVERY from 1 to ", std::to_string(MaxWanderEvery), ", FOR from 1 to ",
+                            std::to_string(MaxWanderFor), ", not ", Quoted(value)});
                 return parsed;
             }
             options.Wander = TOptions::TWander{numbers[0], numbers[1], numbers[2]};

@@ -62,9 +62,10 @@ struct TOptions {
     // the game goes on answering, playing and logging clicks, as a game that
     // no longer repaints does; none when not given.
     std::optional<int> StopPaintingAfter;
-    // From a click, the window moves Step pixels right and back again, one
-    // step every Every ms, for For ms, as a window being dragged or a game
-    // that moves itself: none when not given.
+    // When the cursor arrives over the window, it moves Step pixels (right,
+    // or left for a negative Step) at once and again every Every ms, for For
+    // ms, then goes back to its place, as a window being dragged or a game
+    // that moves itself during a move: none when not given.
     struct TWander {
         int Step = 0;
         int Every = 0;
