@@ -249,6 +249,34 @@ TEST_F(StopsEndToEndTest, GameMovingDuringAMoveNeverTakesAClickOffItsCellWithout
     CloseCornerbot();
 }
 
+// A window of another program that lets clicks through, half transparent,
+// over cell 4 4: the click would pass through it to the game, but the copy
+// from the screen shows it over the tile. Play stops as covered before any
+// click, and the record names the window's class.
+TEST_F(StopsEndToEndTest, ClickThroughOverlayOverACellStopsAsCovered) {
+    StartGameAtRightEdge(L"--seed 17");
+    const std::filesystem::path record = folder_ / "run.txt";
+    StartCornerbot(L"--record \"" + record.wstring() + L"\"");
+    const Point cell = CellPoint(GameOrigin(), 4, 4);
+    const ToolWindow overlay({cell.x - 10, cell.y - 10, cell.x + 10, cell.y + 10});
+    SetWindowLongPtrW(overlay.Handle(), GWL_EXSTYLE,
+                      GetWindowLongPtrW(overlay.Handle(), GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetLayeredWindowAttributes(overlay.Handle(), 0, 128, LWA_ALPHA);
+    SetWindowPos(overlay.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PumpMessages();
+    ASSERT_EQ(WindowFromPoint({cell.x, cell.y}), gameWindow_)
+        << "the click would not pass through the overlay";
+    PressGo();
+    EXPECT_EQ(NextMessage(), CoveredMessage);
+    CloseCornerbot();
+    EXPECT_TRUE(ReadGameLog().clicks.empty());
+    const std::vector<std::string> recorded = ReadLines(record.wstring());
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back(), "run 1 ended: covered: cell 4 4: the window at " + std::to_string(cell.x) +
+                                   ", " + std::to_string(cell.y) +
+                                   " is not the game's, it is a window of class \"CornerbotTestToolWindow\"");
+}
+
 // Column 10's sample points lie on the screen's right edge, off every monitor.
 TEST_F(StopsEndToEndTest, CellOffTheScreenStopsBeforeAnyClick) {
     const int sampleOfLastColumn = expected::FirstSampleX + expected::CellPitchPx * 9;
