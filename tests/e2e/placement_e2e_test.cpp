@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -170,6 +171,33 @@ TEST_F(PlacementTest, SecondCopysBoxLeavesTheGameAtTheCentreUncovered) {
         EXPECT_EQ(second.WaitForExit(10s), std::optional<DWORD>(2));
     }
     ExpectGamePlayedToItsEnd();
+    CloseCornerbot();
+}
+
+// A box that the system opens clear of every game window stays where the
+// system puts it, in the middle of the work area, rather than going beside
+// the running copy's main window.
+TEST_F(PlacementTest, SecondCopysBoxClearOfTheGameStaysInTheMiddle) {
+    const RECT work = WorkArea();
+    StartGame({work.right - practice::WindowWidth, work.bottom - practice::WindowHeight}, L"--seed 17");
+    StartCornerbot();
+    const Process second(CornerbotProgram, L"");
+    ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot: error " << second.StartError();
+    const auto box = WaitForMessageBox(second.Id(), 30s);
+    ASSERT_TRUE(box.has_value()) << "the second copy shows no message";
+    EXPECT_EQ(box->text, L"cornerbot已在运行");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box->box) != FALSE; }, 10s));
+    RECT boxRect{};
+    ASSERT_TRUE(GetWindowRect(box->box, &boxRect));
+    ASSERT_FALSE(Overlap(boxRect, GameRect())) << "the game lies where the system puts the box";
+    const long middleX = (work.left + work.right) / 2;
+    const long middleY = (work.top + work.bottom) / 2;
+    EXPECT_LE(std::abs((boxRect.left + boxRect.right) / 2 - middleX), 1)
+        << "the box's middle at " << (boxRect.left + boxRect.right) / 2 << ", the work area's at " << middleX;
+    EXPECT_LE(std::abs((boxRect.top + boxRect.bottom) / 2 - middleY), 1)
+        << "the box's middle at " << (boxRect.top + boxRect.bottom) / 2 << ", the work area's at " << middleY;
+    PressOk(*box);
+    EXPECT_EQ(second.WaitForExit(10s), std::optional<DWORD>(2));
     CloseCornerbot();
 }
 
