@@ -277,6 +277,26 @@ TEST_F(StopsEndToEndTest, ClickThroughOverlayOverACellStopsAsCovered) {
                                    " is not the game's, it is a window of class \"CornerbotTestToolWindow\"");
 }
 
+// A press of "Go" queued as the stop's box closes (posted right after its
+// OK) is dropped: the user made it before knowing play had stopped. No run
+// follows the stop, and the close posted after it ends the program at once.
+TEST_F(StopsEndToEndTest, PressQueuedAsTheStopsBoxClosesIsDropped) {
+    StartGameAtRightEdge(L"--seed 17 --stop-painting-after 2");
+    StartCornerbot();
+    PressGo();
+    Say("waiting for 棋盘没有变化，已停止");
+    const auto box = WaitForMessageBox(cornerbot_->Id(), 60s);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    ASSERT_EQ(box->text, UnchangedMessage);
+    const std::size_t clicksAtTheStop = ReadGameLog().clicks.size();
+    PressOk(*box);
+    PostMessageW(goButton_, BM_CLICK, 0, 0);
+    PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
+    Say("waiting for cornerbot to exit");
+    EXPECT_EQ(cornerbot_->WaitForExit(StopAfterReplays), std::optional<DWORD>(0));
+    EXPECT_EQ(ReadGameLog().clicks.size(), clicksAtTheStop) << "a run played after the stop";
+}
+
 // Column 10's sample points lie on the screen's right edge, off every monitor.
 TEST_F(StopsEndToEndTest, CellOffTheScreenStopsBeforeAnyClick) {
     const int sampleOfLastColumn = expected::FirstSampleX + expected::CellPitchPx * 9;
