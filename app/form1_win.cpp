@@ -234,13 +234,21 @@ void TForm1::MarkPicture(const PictureMarks& marks) {
 
 void TForm1::DispatchMessages() {
     MSG msg;
+    bool quitSeen = false;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // A message box that a close request ended puts WM_QUIT back in the
         // queue; the request is already recorded, and the run goes on.
         if (msg.message == WM_QUIT) {
+            quitSeen = true;
             continue;
         }
         DispatchToForm(Handle(), msg);
+    }
+    // This message point is a run's nested in a box that is still open: the
+    // close request's WM_QUIT is that box's, which must close by itself so
+    // that the outer run can end, and it goes back for the box's loop.
+    if (quitSeen && openMessageBoxes_ > 0) {
+        PostQuitMessage(0);
     }
 }
 

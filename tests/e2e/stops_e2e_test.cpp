@@ -297,6 +297,40 @@ TEST_F(StopsEndToEndTest, PressQueuedAsTheStopsBoxClosesIsDropped) {
     EXPECT_EQ(ReadGameLog().clicks.size(), clicksAtTheStop) << "a run played after the stop";
 }
 
+// The window closed during a run nested in the outer run's 找不到！: the
+// nested run ends, the outer run's box closes by itself, and the program
+// ends only once the outer run has played its last move again to the stop,
+// with no box.
+TEST_F(StopsEndToEndTest, ClosingDuringANestedRunEndsTheProgramAfterTheOuterRun) {
+    StartGameAtRightEdge(RunsOutOfRectangles);
+    StartCornerbot();
+    const Point origin = GameOrigin();
+    PressGo();
+    Say("waiting for 找不到！");
+    const auto box = WaitForMessageBox(cornerbot_->Id(), 60s);
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    ASSERT_EQ(box->text, NoMoveMessage);
+    const std::size_t clicksAtTheBox = ReadGameLog().clicks.size();
+    PostMessageW(goButton_, BM_CLICK, 0, 0);
+    PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
+    // The nested run has ended by the outer run's first click after the box;
+    // the window is there still, and logs the move played again.
+    Say("waiting for the outer run to play its last move again");
+    ASSERT_TRUE(WaitUntil([&] { return ReadGameLog().clicks.size() > clicksAtTheBox; }, 30s));
+    EXPECT_TRUE(IsWindow(mainWindow_)) << "the window went before the outer run had ended";
+    const std::vector<std::wstring> logged = LoggedMoves();
+    Say("waiting for cornerbot to exit by itself");
+    EXPECT_EQ(cornerbot_->WaitForExit(StopAfterReplays), std::optional<DWORD>(0));
+    const GameLog log = ReadGameLog();
+    ASSERT_FALSE(log.moves.empty());
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), Utf8ToWide(log.moves.back().rect)) << "the move played again, as logged";
+    EXPECT_EQ(log.clicks.size() - clicksAtTheBox, 8u) << "the outer run's two moves without effect";
+    for (std::size_t i = clicksAtTheBox; i < log.clicks.size(); ++i) {
+        EXPECT_TRUE(OnACornerOf(Utf8ToWide(log.moves.back().rect), log.clicks[i], origin)) << "click " << i;
+    }
+}
+
 // Column 10's sample points lie on the screen's right edge, off every monitor.
 TEST_F(StopsEndToEndTest, CellOffTheScreenStopsBeforeAnyClick) {
     const int sampleOfLastColumn = expected::FirstSampleX + expected::CellPitchPx * 9;
