@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -425,9 +426,9 @@ WindowHandle Win32Desktop::WindowShownOver(WindowHandle window, TPoint point) {
         return 0;
     }
     // Listed from the one right in front of the game to the frontmost.
-    for (auto front = shownOver_.rbegin(); front != shownOver_.rend(); ++front) {
-        if (Contains(front->rect, point)) {
-            return ToHandle(front->window);
+    for (const WindowInFront& front : std::ranges::reverse_view(shownOver_)) {
+        if (Contains(front.rect, point)) {
+            return ToHandle(front.window);
         }
     }
     return 0;

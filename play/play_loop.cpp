@@ -634,7 +634,7 @@ std::optional<RunEnd> PlayLoop::PlayMove(const GameInView& game, const TRect& mo
         // Read back: the system clamps a point beyond the screen's edge, and
         // that is where the cursor stays.
         guard_.LeftCursorAt(desktop_.CursorPosition().value_or(point));
-        const std::optional<RunEnd> movedDuring = GameMovedDuringClick(game, point);
+        std::optional<RunEnd> movedDuring = GameMovedDuringClick(game, point);
         observer_->ClickChecked({point, game.window, true, movedDuring.has_value()});
         if (movedDuring) {
             return movedDuring;
