@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -426,12 +425,9 @@ WindowHandle Win32Desktop::WindowShownOver(WindowHandle window, TPoint point) {
         return 0;
     }
     // Listed from the one right in front of the game to the frontmost.
-    for (const WindowInFront& front : std::ranges::reverse_view(shownOver_)) {
-        if (Contains(front.rect, point)) {
-            return ToHandle(front.window);
-        }
-    }
-    return 0;
+    const auto front = std::find_if(shownOver_.rbegin(), shownOver_.rend(),
+                                    [&](const WindowInFront& shown) { return Contains(shown.rect, point); });
+    return front != shownOver_.rend() ? ToHandle(front->window) : 0;
 }
 
 // The virtual screen's bounding rectangle holds gaps between monitors of

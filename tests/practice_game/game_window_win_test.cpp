@@ -318,6 +318,9 @@ TEST(GameWindow, StopPaintingAfterKeepsThePictureWhilePlayGoesOn) {
 // cursor arriving while it wanders nor the cursor left where it arrived
 // begins another.
 TEST(GameWindow, CursorArrivingSetsTheWindowWanderingAndItComesBack) {
+    // The cursor at rest over the window as it opens, as a test before may
+    // have left it: the system tells the window a move there.
+    SetCursorPos(Left + 100, Top + 150);
     OpenGame open(DiagonalKinds(), NormalPalette(), std::nullopt, std::nullopt,
                   TOptions::TWander{-20, 5, 50});
     ASSERT_TRUE(open.Created());

@@ -155,6 +155,12 @@ void GameWindow::Create(HINSTANCE instance, int x, int y) {
         ThrowLastError("cannot give the game window its menu");
     }
     menuBar.Detach();
+    // The cursor at rest where it is as the window opens, which the system
+    // tells the window as a move, begins no wander.
+    POINT cursor{};
+    if (wander_ && GetCursorPos(&cursor)) {
+        wanderedAt_ = cursor;
+    }
     StopPaintingWhenDue();
     ShowWindow(Handle(), SW_SHOWNORMAL);
     UpdateWindow(Handle());

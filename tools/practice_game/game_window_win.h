@@ -80,8 +80,9 @@ private:
     std::atomic<bool> endWander_ = false;
     std::atomic<long> stepsMade_ = 0;
     POINT wanderHome_{};
-    // Where the cursor arrived when the last wander began: a second arrival
-    // there, or the window's own move under a cursor at rest, begins none.
+    // Where the cursor arrived when the last wander began, or where it was
+    // as the window opened: a second arrival there, or the window's own
+    // move under a cursor at rest, begins none.
     std::optional<POINT> wanderedAt_;
     // The system's time, in ms, when the window was made: the log's clicks
     // are timed from it.
