@@ -99,28 +99,63 @@ inline constexpr std::string_view NoneFoundAgain = "none found, again";
 // "click X, Y: …": one of the move's clicks.
 inline constexpr std::string_view Click = "click";
 
+// The length of the well-formed UTF-8 sequence that begins text at `at`, or 0
+// where none does (a stray continuation byte, a cut or overlong sequence, a
+// surrogate, a code point past U+10FFFF).
+inline std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byteAt(at);
+    std::size_t length = 0;
+    unsigned low = 0x80U;
+    unsigned high = 0xBFU;
+    if (lead < 0x80U) {
+        return 1;
+    } else if (lead >= 0xC2U && lead <= 0xDFU) {
+        length = 2;
+    } else if (lead >= 0xE0U && lead <= 0xEFU) {
+        length = 3;
+        low = lead == 0xE0U ? 0xA0U : low;
+        high = lead == 0xEDU ? 0x9FU : high;
+    } else if (lead >= 0xF0U && lead <= 0xF4U) {
+        length = 4;
+        low = lead == 0xF0U ? 0x90U : low;
+        high = lead == 0xF4U ? 0x8FU : high;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byteAt(at + 1) < low || byteAt(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byteAt(at + i) < 0x80U || byteAt(at + i) > 0xBFU) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 // text as the record writes what came from outside (a window's class, an
 // error's text, a file's name) and as the replay quotes what it read: a line
 // break becomes a space, and every other control character a ?: the C0
 // controls, DEL, and the C1 controls U+0080 to U+009F (in UTF-8, C2 80 to
-// C2 9F), which some terminals obey as they would ESC.
+// C2 9F), which some terminals obey as they would ESC. A byte that is not
+// part of well-formed UTF-8 is a ? too: a terminal reading 8-bit controls
+// obeys a lone 9B as it would ESC [.
 inline std::string Escaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = Utf8SequenceAt(text, at);
         if (byte == '\r' || byte == '\n') {
             escaped += ' ';
-        } else if (byte < 0x20U || byte == 0x7FU) {
+        } else if (length == 0 || byte < 0x20U || byte == 0x7FU ||
+                   (byte == 0xC2U && static_cast<unsigned char>(text[at + 1]) <= 0x9FU)) {
             escaped += '?';
-        } else if (byte == 0xC2U && at + 1 < text.size() &&
-                   static_cast<unsigned char>(text[at + 1]) >= 0x80U &&
-                   static_cast<unsigned char>(text[at + 1]) <= 0x9FU) {
-            escaped += '?';
-            ++at;
         } else {
-            escaped += text[at];
+            escaped.append(text.substr(at, length));
         }
+        at += length == 0 ? 1 : length;
     }
     return escaped;
 }

@@ -647,9 +647,10 @@ private:
                                              "record");
         }
         if (record_words::Escaped(name) != name) {
-            throw BadRecord(lineNumber_, "the capture " + Quoted(name) +
-                                             " is named with a control character, which "
-                                             "cornerbot never writes");
+            throw BadRecord(lineNumber_,
+                            "the capture " + Quoted(name) +
+                                " is named with a control character or a byte that is not UTF-8, which "
+                                "cornerbot never writes");
         }
         const std::optional<std::string> bytes = readBeside_(name);
         if (!bytes) {

@@ -30,14 +30,17 @@ void Require(bool promise) {
     }
 }
 
-// No C0 control but the line feed that ends each printed line, no DEL and
-// no C1 control (C2 80 to C2 9F in UTF-8).
+// No C0 control but the line feed that ends each printed line, no DEL, no
+// C1 control (C2 80 to C2 9F in UTF-8) and no byte 80 to 9F after a plain
+// one, which a terminal reading 8-bit controls obeys.
 bool PrintsNothingRaw(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);
         const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0U;
+        const auto before = at > 0 ? static_cast<unsigned char>(text[at - 1]) : 0U;
         if ((byte < 0x20U && byte != '\n') || byte == 0x7FU ||
-            (byte == 0xC2U && next >= 0x80U && next <= 0x9FU)) {
+            (byte == 0xC2U && next >= 0x80U && next <= 0x9FU) ||
+            (byte >= 0x80U && byte <= 0x9FU && before < 0x80U)) {
             return false;
         }
     }

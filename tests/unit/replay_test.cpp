@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ColourOfContinuationBytes",
             [](const std::string&
                    r) { return Replaced(r, "board\r\n28D228", "board\r\n" + std::string(1000, '\xA0')); },
-            true, "\xA0\xA0", "\"" + std::string(160, '\xA0') + "…\" is not a colour (RRGGBB, hex)"},
+            true, "\xA0\xA0", "\"" + std::string(160, '?') + "…\" is not a colour (RRGGBB, hex)"},
         BadInput{"LineLongerThanAnyCornerbotWrites",
                  [](const std::string&
                         r) { return Replaced(r, "move 6 3 10 6", "move " + std::string(20000, '1')); },
@@ -348,8 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return Replaced(r, "x 392 last-capture.bmp", std::string("x 392 last\0-capture.bmp", 23));
                  },
                  true, "capture file ",
-                 "the capture \"last?-capture.bmp\" is named with a control character, which cornerbot never "
-                 "writes"},
+                 "the capture \"last?-capture.bmp\" is named with a control character or a byte that is not "
+                 "UTF-8, which cornerbot never writes"},
+        BadInput{"CaptureNameWithALoneEightBitControl",
+                 [](const std::string& r) { return Replaced(r, "x 392 last-capture.bmp", "x 392 last\x9B" "2J.bmp"); },
+                 true, "capture file ",
+                 "the capture \"last?2J.bmp\" is named with a control character or a byte that is not UTF-8, "
+                 "which cornerbot never writes"},
         // On Windows a backslash parts folders, as a slash does.
         BadInput{"CaptureNameWithABackslash",
                  [](const std::string& r) { return Replaced(r, "x 392 last-capture.bmp", "x 392 ..\\last-capture.bmp"); },
@@ -370,6 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"DeleteAndC1ControlsInAColour",
                  [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n\x7F\xC2\x9B" "1"); },
                  true, "\x7F", "\"??1\" is not a colour (RRGGBB, hex)"},
+        // A terminal reading 8-bit controls takes a lone 9B for ESC [; a cut
+        // or overlong sequence is no text either.
+        BadInput{"BytesThatAreNotUtf8InAColour",
+                 [](const std::string& r) {
+                     return Replaced(r, "board\r\n28D228", "board\r\n\x9B" "2J\xC0\xAF\xE4\xB8");
+                 },
+                 true, "\x9B", "\"?2J????\" is not a colour (RRGGBB, hex)"},
+        BadInput{"ChineseInAColourKeptAsItIs",
+                 [](const std::string& r) { return Replaced(r, "board\r\n28D228", "board\r\n\xE4\xB8\xAD" "1"); },
+                 true, "\xE4", "\"\xE4\xB8\xAD" "1\" is not a colour (RRGGBB, hex)"},
         BadInput{"EndLineWithNoReason",
                  [](const std::string& r) { return Replaced(r, EndLine, "run 1 ended:"); }, true,
                  "run 1 ended:", "a run's end line says after \"ended:\" how the run ended"}),
