@@ -28,9 +28,14 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+// A name on a drive's current folder ("C:run.txt") is the file's name after
+// the drive.
 std::wstring NameOf(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (slash == std::wstring::npos) {
+        return path.size() >= 2 && path[1] == L':' ? path.substr(2) : path;
+    }
+    return path.substr(slash + 1);
 }
 
 // Whether name is one of the system's devices, which a name with an extension
@@ -207,7 +212,8 @@ void RemoveLeftoverParts(const RecordPaths& paths) {
     if (!search) {
         return;
     }
-    const std::wstring folder = FolderOf(paths.capture);
+    // The capture's path up to its name: its folder and \, or its drive.
+    const std::wstring before = paths.capture.substr(0, paths.capture.size() - NameOf(paths.capture).size());
     const std::wstring start = NameOf(paths.capture) + L".";
     do {
         const std::wstring name = found.cFileName;
@@ -220,7 +226,7 @@ void RemoveLeftoverParts(const RecordPaths& paths) {
         if (!std::all_of(pid.begin(), pid.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
             continue;
         }
-        const std::wstring part = folder.empty() ? name : folder + L"\\" + name;
+        const std::wstring part = before + name;
         if (paths.ownFolder || StartsAsOwnCapture(part)) {
             DeleteFileW(part.c_str());
         }

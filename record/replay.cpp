@@ -646,6 +646,14 @@ private:
                                              " is named with a folder, where cornerbot writes it beside the "
                                              "record");
         }
+        // On Windows a name that begins with a drive ("C:") is read from
+        // that drive's current folder.
+        if (name.size() >= 2 && name[1] == ':' &&
+            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+            throw BadRecord(lineNumber_, "the capture " + Quoted(name) +
+                                             " is named with a drive, where cornerbot writes it beside the "
+                                             "record");
+        }
         if (record_words::Escaped(name) != name) {
             throw BadRecord(lineNumber_,
                             "the capture " + Quoted(name) +

@@ -361,6 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
                  true, "capture file ",
                  "the capture \"..\\last-capture.bmp\" is named with a folder, where cornerbot writes it beside the "
                  "record"},
+        // On Windows a drive's name reaches that drive's current folder.
+        BadInput{"CaptureNameWithADrive",
+                 [](const std::string& r) { return Replaced(r, "x 392 last-capture.bmp", "x 392 C:last-capture.bmp"); },
+                 true, "capture file ",
+                 "the capture \"C:last-capture.bmp\" is named with a drive, where cornerbot writes it beside the "
+                 "record"},
         BadInput{"VersionOfTwentyDigits",
                  [](const std::string& r) {
                      return Replaced(r, "cornerbot record 1", "cornerbot record 99999999999999999999");

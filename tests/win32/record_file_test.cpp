@@ -212,6 +212,29 @@ TEST_F(RecordFileTest, CaptureThatCannotBeReplacedLeavesNoPart) {
     EXPECT_EQ(ReadWholeFile(capture), MarkedCapture("earlier"));
 }
 
+// A record named on a drive's current folder ("C:run.txt"): the record names
+// its capture as it lies beside it, with no drive, which the replay would
+// read from that drive's current folder wherever the record is; a leftover
+// part of it is found there.
+TEST_F(RecordFileTest, RecordOnADrivesCurrentFolderNamesItsCaptureWithoutTheDrive) {
+    WriteFile(folder / "run.txt.bmp.4242.part", MarkedCapture("half"));
+    struct CurrentFolderKept {
+        std::filesystem::path kept = std::filesystem::current_path();
+        ~CurrentFolderKept() {
+            std::error_code ignored;
+            std::filesystem::current_path(kept, ignored);
+        }
+    } currentFolderKept;
+    std::filesystem::current_path(folder);
+    RecordFile file(RecordPathsFor(folder.root_name().wstring() + L"run.txt"));
+    EXPECT_EQ(file.CaptureName(), "run.txt.bmp");
+    ASSERT_TRUE(file.Start());
+    EXPECT_TRUE(file.WriteCapture(MarkedCapture("this run")));
+    file.Finish();
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::filesystem::path>{"run.txt", "run.txt.bmp"}));
+    EXPECT_EQ(ReadWholeFile(folder / "run.txt.bmp"), MarkedCapture("this run"));
+}
+
 struct LeftoverCase {
     const char* name;
     bool ownFolder;
