@@ -74,9 +74,10 @@ usage: tools/test.sh [-j N] [-l LOAD] [-R PATTERN] [--fail-fast]
         this text.
 EOF
 }
-# An option that needs a value: the value, or the problem named.
+# An option that needs a value: the value, or the problem named (an empty
+# one, as from --load= or -l "$UNSET", would leave the option out unsaid).
 value_of() {
-    if [ $# -lt 2 ]; then
+    if [ $# -lt 2 ] || [ -z "$2" ]; then
         echo "test.sh: $1 needs a value" >&2
         usage >&2
         exit 2
@@ -92,9 +93,9 @@ while [ $# -gt 0 ]; do
         -j | --jobs) jobs=$(value_of "$@"); shift 2 ;;
         -l | --load) load=$(value_of "$@"); shift 2 ;;
         -R | --tests-regex) pattern=$(value_of "$@"); shift 2 ;;
-        --jobs=*) jobs=${1#--jobs=}; shift ;;
-        --load=*) load=${1#--load=}; shift ;;
-        --tests-regex=*) pattern=${1#--tests-regex=}; shift ;;
+        --jobs=*) jobs=$(value_of --jobs "${1#--jobs=}"); shift ;;
+        --load=*) load=$(value_of --load "${1#--load=}"); shift ;;
+        --tests-regex=*) pattern=$(value_of --tests-regex "${1#--tests-regex=}"); shift ;;
         -j*) jobs=${1#-j}; shift ;;
         -l*) load=${1#-l}; shift ;;
         -R*) pattern=${1#-R}; shift ;;
