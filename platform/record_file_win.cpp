@@ -163,7 +163,9 @@ UniqueKernelHandle OpenOnDisk(const std::wstring& path,
         }
         if (error == ERROR_PATH_NOT_FOUND) {
             if (const std::wstring inTheWay = FileInTheWay(folder); !inTheWay.empty()) {
-                const std::wstring why = L"\"" + inTheWay + L"\" is a file, where a folder should be";
+                const std::wstring why = L"\"" + inTheWay + L"\" is " +
+                                         (IsDeviceName(NameOf(inTheWay)) ? L"a device" : L"a file") +
+                                         L", where a folder should be";
                 return refuse(folderError == ERROR_ALREADY_EXISTS ? why
                                                                   : L"its folder cannot be made: " + why);
             }
