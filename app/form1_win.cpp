@@ -217,8 +217,8 @@ void TForm1::SetPictureSize(int width, int height) {
     UpdateScrollBars();
 }
 
-void TForm1::RepaintPicture() {
-    marks_ = {};
+void TForm1::RepaintPicture(const PictureMarks& marks) {
+    marks_ = marks;
     const RECT image = ImageRect();
     RedrawWindow(Handle(), &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }

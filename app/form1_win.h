@@ -29,7 +29,7 @@ public:
     ~TForm1() override;
 
     void SetPictureSize(int width, int height) override;
-    void RepaintPicture() override;
+    void RepaintPicture(const PictureMarks& marks) override;
     void MarkPicture(const PictureMarks& marks) override;
     void DispatchMessages() override;
     void ShowMessage(std::string_view text) override;
@@ -83,7 +83,7 @@ private:
     RECT memo1Bounds_{};
     POINT imageOrigin_{};
     SIZE imageSize_{};
-    PictureMarks marks_;
+    PictureMarks marks_;  // as the play loop last gave them
 
     POINT scroll_{};  // how far the content is scrolled
     bool updatingScrollBars_ = false;

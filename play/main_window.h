@@ -11,8 +11,6 @@
 
 #include "play/desktop.h"
 
-#include "play/desktop.h"
-
 namespace cornerbot {
 
 // What the picture marks over the capture, each at a cell's sample point
@@ -36,10 +34,11 @@ public:
     // Image1 takes this size; it shows the capture surface at its natural size.
     virtual void SetPictureSize(int width, int height) = 0;
     // Paints Image1 at once from the capture surface, which a capture has
-    // just filled: the marks over the capture before it go with it.
-    virtual void RepaintPicture() = 0;
-    // Image1 shows marks over the capture from now on, painted at once; the
-    // capture surface stays as it was captured.
+    // just filled, with marks over it (those of the new capture: none).
+    virtual void RepaintPicture(const PictureMarks& marks) = 0;
+    // Image1 shows marks over the same capture from now on, painted and put
+    // on the screen at once; the capture surface stays as it was captured.
+    // The window paints the marks it was last given, and keeps no others.
     virtual void MarkPicture(const PictureMarks& marks) = 0;
     // Dispatches the waiting window messages until none is left. A press of
     // "Go" among them starts a nested run from inside this call.

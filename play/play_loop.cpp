@@ -236,10 +236,11 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
         run.playedOn.reset();
         return EndOf(reading);
     }
-    if (run.MovesHadNoEffect(board_)) {
+    const auto& board = std::get<TBoard>(reading);
+    if (run.MovesHadNoEffect(board)) {
         return RunEnd{ended::BoardUnchanged{}};
     }
-    const Step<TRect> choice = ChooseMove(run);
+    const Step<TRect> choice = ChooseMove(run, board);
     if (!std::holds_alternative<TRect>(choice)) {
         return EndOf(choice);
     }
@@ -260,7 +261,7 @@ std::optional<RunEnd> PlayLoop::PlayTurnOnce(RunState& run, TurnProgress& progre
     if (std::optional<RunEnd> end = PlayMove(game, move, progress.moveBegun)) {
         return end;
     }
-    run.playedOn = board_;
+    run.playedOn = board;
     return AtMessagePoint();
 }
 
@@ -329,7 +330,7 @@ PlayLoop::Step<PlayLoop::GameInView> PlayLoop::FindAndCapture(GameSeen& seen) {
     }
     // The new capture replaces the picture, and what was marked on the old.
     marks_ = {};
-    mainWindow_.RepaintPicture();
+    mainWindow_.RepaintPicture(marks_);
     return GameInView{seen.window, rect};
 }
 
@@ -357,7 +358,7 @@ std::optional<RunEnd> PlayLoop::AtMessagePoint() const {
     return std::nullopt;
 }
 
-// Reads Board from the surface as it is now: a run nested in the message
+// Reads the turn's board from the surface as it is now: a run nested in the message
 // point before may have captured since, and its capture is the latest. At
 // the outermost run's first look, a board that is not full at its usual
 // place may lie elsewhere: the game window's frame decides where its client
@@ -373,11 +374,12 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& 
         }
         return TurnOver{};
     }
-    ReadBoard(*colors, board_);
-    std::optional<Cell> empty = FirstEmptyCell();
+    TBoard board{};
+    ReadBoard(*colors, board);
+    std::optional<Cell> empty = FirstEmptyCell(board);
     // Where another window lies over the game, the screen copy shows it
     // (or black) instead of the tiles: say so rather than end silently.
-    std::optional<RunEnd> covered = empty ? EmptyCellCovered(game, BoardOffset()) : std::nullopt;
+    std::optional<RunEnd> covered = empty ? EmptyCellCovered(game, board, BoardOffset()) : std::nullopt;
     if (firstLook && !empty) {
         PlaceBoard(TPoint{});
     } else if (firstLook && !covered) {
@@ -385,7 +387,7 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& 
             LookForBoard(game, run, *empty, ColorAt(*colors, empty->column, empty->row));
         const auto* offset = std::get_if<std::optional<TPoint>>(&look);
         if (offset == nullptr || !*offset) {
-            observer_->BoardRead(*colors, board_);
+            observer_->BoardRead(*colors, board);
             if (offset == nullptr) {
                 return std::get<RunEnd>(look);
             }
@@ -396,19 +398,19 @@ PlayLoop::Reading PlayLoop::ReadLatestCapture(const GameInView& game, RunState& 
         if (!colors) {
             return TurnOver{};
         }
-        ReadBoard(*colors, board_);
+        ReadBoard(*colors, board);
         // Checked at the usual place before the capture; the board found
         // may reach past the screen's edge.
         if (std::optional<RunEnd> end = SamplePointOffScreen(game.windowRect, BoardOffset())) {
-            observer_->BoardRead(*colors, board_);
+            observer_->BoardRead(*colors, board);
             return *end;
         }
-        empty = FirstEmptyCell();
-        covered = empty ? EmptyCellCovered(game, BoardOffset()) : std::nullopt;
+        empty = FirstEmptyCell(board);
+        covered = empty ? EmptyCellCovered(game, board, BoardOffset()) : std::nullopt;
     }
-    observer_->BoardRead(*colors, board_);
+    observer_->BoardRead(*colors, board);
     if (!empty) {
-        return board_;
+        return board;
     }
     if (covered) {
         if (std::optional<Reading> changed = GameChangedSinceCapture(game)) {
@@ -442,8 +444,8 @@ std::optional<PlayLoop::Reading> PlayLoop::GameChangedSinceCapture(const GameInV
     return std::nullopt;
 }
 
-std::optional<Cell> PlayLoop::FirstEmptyCell() const {
-    return FirstCell([this](Cell cell) { return CellAt(board_, cell.column, cell.row) == 0; });
+std::optional<Cell> PlayLoop::FirstEmptyCell(const TBoard& board) {
+    return FirstCell([&board](Cell cell) { return CellAt(board, cell.column, cell.row) == 0; });
 }
 
 // The board near its usual place, in the capture and in the game window's
@@ -569,8 +571,8 @@ std::optional<RunEnd> PlayLoop::SamplePointOffScreen(const TRect& windowRect, TP
 
 // The move of this turn: the search's, or when it finds none after "找不到！"
 // the run's last move again.
-PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run) {
-    const std::optional<TRect> found = FindRectangle(board_);
+PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run, const TBoard& board) {
+    const std::optional<TRect> found = FindRectangle(board);
     if (found) {
         run.lastMove = found;
     } else if (Tell(NoMoveText)) {
@@ -714,11 +716,13 @@ std::optional<RunEnd> PlayLoop::MainWindowOverClickPoint(const GameInView& game,
 // screen and inside the game window, under another window: one that takes
 // clicks there, or one the capture shows there that lets them through (a
 // click-through overlay), which a copy from the screen shows black.
-std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game, TPoint boardOffset) const {
+std::optional<RunEnd> PlayLoop::EmptyCellCovered(const GameInView& game,
+                                                 const TBoard& board,
+                                                 TPoint boardOffset) const {
     WindowHandle there = 0;
     const std::optional<Cell> cell = FirstCell([&](Cell empty) {
         const TPoint point = CellToScreen(empty.column, empty.row, game.windowRect, boardOffset);
-        if (CellAt(board_, empty.column, empty.row) != 0 || !Contains(game.windowRect, point)) {
+        if (CellAt(board, empty.column, empty.row) != 0 || !Contains(game.windowRect, point)) {
             return false;
         }
         there = desktop_.WindowAt(point);

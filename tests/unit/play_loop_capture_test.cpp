@@ -169,8 +169,8 @@ struct SecondCaptureCase {
     std::function<void(ScriptedPlatform&)> change;  // at the second capture
     Lines messages;
     RunEnd end;
-    // The board the run holds at its end, where the case says it.
-    std::optional<TBoard> board = std::nullopt;
+    // The last board the run read, where the case says it.
+    std::optional<Kinds> board = std::nullopt;
 };
 
 class PlayLoopSecondCaptureTest : public PlayLoopTest,
@@ -182,12 +182,14 @@ class PlayLoopSecondCaptureTest : public PlayLoopTest,
 TEST_P(PlayLoopSecondCaptureTest, EndsTheRunWithoutPlayingTheLastBoardAgain) {
     ShowGame(Home, Block46);
     platform.At(Moment::Capture, 2, [this] { GetParam().change(platform); });
+    RecordRuns();
     Go();
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(4)));
     EXPECT_EQ(platform.messages, GetParam().messages);
     EXPECT_EQ(ends, std::vector<RunEnd>{GetParam().end});
     if (GetParam().board) {
-        EXPECT_EQ(loop.Board(), *GetParam().board);
+        ASSERT_FALSE(BoardsRead().empty());
+        EXPECT_EQ(BoardsRead().back(), *GetParam().board);
     }
 }
 
@@ -202,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         Lines{Message(NotCapturedText)}, RunEnd{ended::CaptureFailed{}}},
                       SecondCaptureCase{"DrawsNothingAfterAGoodOne",
                                         [](ScriptedPlatform& p) { p.game->drawsNothing = true; }, Lines{},
-                                        RunEnd{ended::BoardNotFull{{1, 1}, Grey}}, TBoard{}}),
+                                        RunEnd{ended::BoardNotFull{{1, 1}, Grey}}, Kinds(10, "0000000000")}),
     CaseName);
 
 struct OffScreenCase {

@@ -17,8 +17,10 @@
 #include <system_error>
 #include <vector>
 
+#include "memory_sink.h"
 #include "play/play_loop.h"
 #include "record/run_record.h"
+#include "record_lines.h"
 #include "scripted_platform.h"
 #include "search/rect_search.h"
 #include "tests/support/expected.h"
@@ -201,6 +203,11 @@ protected:
         }
         return end;
     }
+    // From now on the runs are recorded, for BoardsRead.
+    void RecordRuns() { loop.Watch(&record); }
+    // The boards the recorded runs read, in the order they read them, as
+    // their record shows them.
+    std::vector<Kinds> BoardsRead() const { return RecordedBoards(sink.record); }
     Ends EndKinds() const {
         Ends kinds;
         for (const RunEnd& end : ends) {
@@ -212,6 +219,8 @@ protected:
     ScriptedPlatform platform;
     PlayLoop loop{platform, platform};
     std::vector<RunEnd> ends;
+    MemorySink sink;
+    RunRecord record{platform, sink, {}};
 };
 
 }  // namespace testing

@@ -154,25 +154,27 @@ TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
 }
 
 TEST_F(PlayLoopTest, NoGameWindowShowsMessageAndTouchesNothingElse) {
+    RecordRuns();
     Go();
     EXPECT_EQ(platform.messages, Lines{Message(GameMissingText)});
     EXPECT_EQ(platform.picture, std::nullopt);
     EXPECT_EQ(platform.logLines, Lines{});
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(platform.cursor, CursorAtStart);
-    EXPECT_EQ(loop.Board(), TBoard{});
+    EXPECT_EQ(BoardsRead(), std::vector<Kinds>{});
     EXPECT_EQ(EndKinds(), Ends{RunEndKind::GameMissing});
     EXPECT_FALSE(loop.Running());
 }
 
 TEST_F(PlayLoopTest, KindZeroCellAtFirstTurnEndsSilentlyAfterShowingCapture) {
     ShowGame(Home, EmptyLastCell);
+    RecordRuns();
     Go();
     EXPECT_EQ(platform.picture, (TRect{0, 0, 300, 400}));
     EXPECT_EQ(platform.messages, Lines{});
     EXPECT_EQ(platform.logLines, Lines{});
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
-    EXPECT_EQ(loop.Board(), BoardOf(EmptyLastCell));
+    EXPECT_EQ(BoardsRead(), std::vector<Kinds>{EmptyLastCell});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::NoBoardNear});
     EXPECT_EQ(ends[0], (RunEnd{ended::NoBoardNear{{10, 10}, Grey}}));
 }
@@ -263,6 +265,7 @@ TEST_F(PlayLoopTest, OuterRunAfterNestedOneStopsWhereWindowMoved) {
         platform.game->hidden = false;
         runningAfterInnerRun = loop.Running();
     });
+    RecordRuns();
     Go();
     EXPECT_TRUE(SameClicks(platform.clicks, MoveAt({{{715, 319}, {743, 319}, {715, 347}, {743, 347}}})));
     EXPECT_EQ(platform.logLines, LogLines("4 6 5 7", 2));
@@ -270,7 +273,8 @@ TEST_F(PlayLoopTest, OuterRunAfterNestedOneStopsWhereWindowMoved) {
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::GameMoved}));
     EXPECT_TRUE(runningAfterInnerRun);
     EXPECT_FALSE(loop.Running());
-    EXPECT_EQ(loop.Board(), BoardOf(Block46));
+    ASSERT_FALSE(BoardsRead().empty());
+    EXPECT_EQ(BoardsRead().back(), Block46);
 }
 
 // The nested run at the outer run's first message point finds the window
@@ -284,13 +288,14 @@ TEST_F(PlayLoopTest, NestedCaptureThatFailsAtANewSizeLeavesOuterRunNothingToRead
         Go();
     });
     platform.At(Moment::Capture, 2, [this] { platform.game.reset(); });
+    RecordRuns();
     Go();
     EXPECT_EQ(platform.SurfaceHeight(), 450);
     EXPECT_TRUE(SameClicks(platform.clicks, {}));
     EXPECT_EQ(platform.logLines, Lines{});
     EXPECT_EQ(platform.messages, (Lines{Message(GameMissingText), Message(GameMissingText)}));
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::GameMissing, RunEndKind::GameMissing}));
-    EXPECT_EQ(loop.Board(), TBoard{});
+    EXPECT_EQ(BoardsRead(), std::vector<Kinds>{});
 }
 
 // The same, but the system has no room for the new surface once the old one

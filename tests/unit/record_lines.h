@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/boards.h"
+
 namespace cornerbot::testing {
 
 // The lines of record, without their line ends; a last line cut short of
@@ -28,6 +30,26 @@ inline std::vector<std::string> RecordLines(const std::string& record) {
 inline std::string LastLine(const std::string& record) {
     const std::vector<std::string> lines = RecordLines(record);
     return lines.empty() ? std::string() : lines.back();
+}
+
+// The tile kinds of each board the record holds, in the order it holds
+// them: each row's ten kinds, as the row's line ends.
+inline std::vector<Kinds> RecordedBoards(const std::string& record) {
+    constexpr std::size_t Rows = 10;
+    constexpr std::size_t KindsPerRow = 10;
+    const std::vector<std::string> lines = RecordLines(record);
+    std::vector<Kinds> boards;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (lines[at] != "board" || lines.size() - at <= Rows) {
+            continue;
+        }
+        Kinds& board = boards.emplace_back();
+        for (std::size_t row = 1; row <= Rows; ++row) {
+            const std::string& line = lines[at + row];
+            board.push_back(line.size() < KindsPerRow ? line : line.substr(line.size() - KindsPerRow));
+        }
+    }
+    return boards;
 }
 
 }  // namespace cornerbot::testing

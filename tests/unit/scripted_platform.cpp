@@ -213,9 +213,9 @@ void ScriptedPlatform::SetPictureSize(int width, int height) {
     picture = TRect{0, 0, width, height};
 }
 
-void ScriptedPlatform::RepaintPicture() {
+void ScriptedPlatform::RepaintPicture(const PictureMarks& shown) {
     Count();
-    marks = {};
+    marks = shown;
     Reach(Moment::Repaint);
 }
 

@@ -205,7 +205,7 @@ public:
     std::vector<std::string> messages;  // message boxes and error boxes, as "message: …" and "error: …"
     // Image1's size, as {0, 0, width, height}: none until a turn sets it.
     std::optional<TRect> picture;
-    // What Image1 marks over the capture now.
+    // What Image1 marks over the capture now: the marks it was last given.
     PictureMarks marks;
 
     // Runs action at the occurrence-th such moment (counted from 1); for a
@@ -242,7 +242,7 @@ public:
     void Pause(std::uint32_t milliseconds) override;
 
     void SetPictureSize(int width, int height) override;
-    void RepaintPicture() override;
+    void RepaintPicture(const PictureMarks& shown) override;
     void MarkPicture(const PictureMarks& shown) override;
     void DispatchMessages() override;
     void ShowMessage(std::string_view text) override;
