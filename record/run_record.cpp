@@ -220,7 +220,7 @@ bool RunRecord::Guarded(const Step& step) {
         step();
         return true;
     } catch (...) {
-        failed_ = true;
+        state_.failed = true;
         return false;
     }
 }
@@ -263,17 +263,9 @@ void RunRecord::RunEnded(int depth, const RunEnd& end) {
 void RunRecord::WriteRunBegan(int depth) {
     if (depth == 1) {
         // A record of its own for each outermost run, the one before replaced.
-        failed_ = !sink_.Start();
-        startedAt_ = clock_();
-        turn_ = 0;
-        frameTold_ = false;
-        lastCapture_.reset();
-        stoppedBy_.clear();
-        size_ = 0;
-        inHead_ = true;
-        previous_.clear();
-        current_.clear();
-        leftOutFrom_ = leftOutTo_ = 0;
+        state_ = {};
+        state_.failed = !sink_.Start();
+        state_.startedAt = clock_();
         Line(Spaced({FirstLine, std::to_string(FormatVersion)}));
         const std::string_view says[std::size(HeaderLines)] = {header_.version, header_.system,
                                                                header_.screen, header_.capture};
@@ -285,11 +277,11 @@ void RunRecord::WriteRunBegan(int depth) {
 }
 
 void RunRecord::WriteTurnBegan(int depth) {
-    ++turn_;
-    turnDepth_ = depth;
+    ++state_.turn;
+    state_.turnDepth = depth;
     KeepTurnsBounded();
-    Line(Spaced({Turn, std::to_string(turn_), Depth, std::to_string(depth), At,
-                 std::to_string(clock_() - startedAt_), Milliseconds}));
+    Line(Spaced({Turn, std::to_string(state_.turn), Depth, std::to_string(depth), At,
+                 std::to_string(clock_() - state_.startedAt), Milliseconds}));
 }
 
 void RunRecord::WriteGameLookedAt(const GameSeen& game) {
@@ -313,8 +305,8 @@ void RunRecord::WriteGameLookedAt(const GameSeen& game) {
     }
     // Where the frame puts the client area, and the board in it, for a
     // reader of a player's record; one run's game window is mostly the same.
-    if (turnDepth_ == 1 && !frameTold_) {
-        frameTold_ = true;
+    if (state_.turnDepth == 1 && !state_.frameTold) {
+        state_.frameTold = true;
         Line(Escaped(desktop_.FrameFactsOf(game.window)));
     }
     if (game.captureWidth > 0 || game.captureHeight > 0) {
@@ -329,7 +321,7 @@ void RunRecord::WriteBoardPlaced(TPoint boardOffset) {
 }
 
 void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {
-    if (failed_) {
+    if (state_.failed) {
         return;
     }
     std::string text = std::string(Board) + std::string(LineEnd);
@@ -348,7 +340,7 @@ void RunRecord::WriteBoardRead(const BoardColors& colors, const TBoard& board) {
     Write(text);
     // The surface is the latest capture, whichever run made it; a copy, as
     // the next capture may free it.
-    lastCapture_ = desktop_.CopyCapture(CaptureWidth, CaptureHeight);
+    state_.lastCapture = desktop_.CopyCapture(CaptureWidth, CaptureHeight);
 }
 
 void RunRecord::WriteMoveChosen(const std::optional<TRect>& found, const std::optional<TRect>& played) {
@@ -362,7 +354,7 @@ void RunRecord::WriteMoveChosen(const std::optional<TRect>& found, const std::op
 }
 
 void RunRecord::WriteClickChecked(const ClickSeen& click) {
-    if (failed_) {
+    if (state_.failed) {
         return;
     }
     std::string text = Spaced({Click, PointText(click.point)}) + ": ";
@@ -380,7 +372,7 @@ void RunRecord::WriteClickChecked(const ClickSeen& click) {
 }
 
 void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
-    if (failed_) {
+    if (state_.failed) {
         if (depth == 1) {
             sink_.Finish();
         }
@@ -389,11 +381,12 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
     if (depth == 1) {
         // A picture of no pixels (a window of zero width) is no picture: a
         // bitmap file cannot hold it.
-        const bool picture = lastCapture_ && lastCapture_->width > 0 && lastCapture_->height > 0;
-        if (picture && sink_.WriteCapture(EncodeBitmapFile(*lastCapture_))) {
+        const bool picture =
+            state_.lastCapture && state_.lastCapture->width > 0 && state_.lastCapture->height > 0;
+        if (picture && sink_.WriteCapture(EncodeBitmapFile(*state_.lastCapture))) {
             // The name last: it may hold spaces.
-            Line(Spaced({CaptureFile, std::to_string(lastCapture_->width), By,
-                         std::to_string(lastCapture_->height), Escaped(sink_.CaptureName())}));
+            Line(Spaced({CaptureFile, std::to_string(state_.lastCapture->width), By,
+                         std::to_string(state_.lastCapture->height), Escaped(sink_.CaptureName())}));
         } else {
             const std::string whyNot = picture ? sink_.WhyNoCapture() : std::string();
             Line(whyNot.empty() ? Spaced({CaptureFile, None})
@@ -402,11 +395,11 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
     }
     const std::string ended = Spaced({Run, std::to_string(depth), Ended,
                                       EndText(end, [this](WindowHandle window) { return ClassOf(window); })});
-    if (end.Kind() == RunEndKind::StoppedByOtherRun && !stoppedBy_.empty()) {
-        Line(ended + " (" + stoppedBy_ + ")");
+    if (end.Kind() == RunEndKind::StoppedByOtherRun && !state_.stoppedBy.empty()) {
+        Line(ended + " (" + state_.stoppedBy + ")");
     } else {
-        if (end.Facts().stopsPlay && stoppedBy_.empty()) {
-            stoppedBy_ = ended;
+        if (end.Facts().stopsPlay && state_.stoppedBy.empty()) {
+            state_.stoppedBy = ended;
         }
         Line(ended);
     }
@@ -416,7 +409,7 @@ void RunRecord::WriteRunEnded(int depth, const RunEnd& end) {
 }
 
 void RunRecord::Line(std::string_view text) {
-    if (failed_) {
+    if (state_.failed) {
         return;
     }
     std::string line(text);
@@ -425,16 +418,16 @@ void RunRecord::Line(std::string_view text) {
 }
 
 void RunRecord::Write(const std::string& text) {
-    if (failed_) {
+    if (state_.failed) {
         return;
     }
     if (!sink_.Append(text)) {
-        failed_ = true;
+        state_.failed = true;
         return;
     }
-    size_ += text.size();
-    if (!inHead_) {
-        current_ += text;
+    state_.size += text.size();
+    if (!state_.inHead) {
+        state_.current += text;
     }
 }
 
@@ -443,38 +436,38 @@ void RunRecord::Write(const std::string& text) {
 // record is cut back to its head, says which turns it left out, and writes
 // the latest part again, which becomes the part before.
 void RunRecord::KeepTurnsBounded() {
-    if (failed_) {
+    if (state_.failed) {
         return;
     }
-    if (inHead_) {
-        if (size_ >= limits_.headBytes) {
-            inHead_ = false;
-            headEnd_ = size_;
-            currentFirstTurn_ = turn_;
+    if (state_.inHead) {
+        if (state_.size >= limits_.headBytes) {
+            state_.inHead = false;
+            state_.headEnd = state_.size;
+            state_.currentFirstTurn = state_.turn;
         }
         return;
     }
-    if (current_.size() < limits_.tailBytes) {
+    if (state_.current.size() < limits_.tailBytes) {
         return;
     }
-    if (!previous_.empty()) {
-        if (leftOutFrom_ == 0) {
-            leftOutFrom_ = previousFirstTurn_;
+    if (!state_.previous.empty()) {
+        if (state_.leftOutFrom == 0) {
+            state_.leftOutFrom = state_.previousFirstTurn;
         }
-        leftOutTo_ = currentFirstTurn_ - 1;
+        state_.leftOutTo = state_.currentFirstTurn - 1;
         const std::string leftOut =
-            Spaced({LeftOutTurns, std::to_string(leftOutFrom_), To, std::to_string(leftOutTo_)}) +
+            Spaced({LeftOutTurns, std::to_string(state_.leftOutFrom), To, std::to_string(state_.leftOutTo)}) +
             std::string(LineEnd);
-        if (!sink_.CutTo(headEnd_) || !sink_.Append(leftOut) || !sink_.Append(current_)) {
-            failed_ = true;
+        if (!sink_.CutTo(state_.headEnd) || !sink_.Append(leftOut) || !sink_.Append(state_.current)) {
+            state_.failed = true;
             return;
         }
-        size_ = headEnd_ + leftOut.size() + current_.size();
+        state_.size = state_.headEnd + leftOut.size() + state_.current.size();
     }
-    previous_ = std::move(current_);
-    current_.clear();
-    previousFirstTurn_ = currentFirstTurn_;
-    currentFirstTurn_ = turn_;
+    state_.previous = std::move(state_.current);
+    state_.current.clear();
+    state_.previousFirstTurn = state_.currentFirstTurn;
+    state_.currentFirstTurn = state_.turn;
 }
 
 std::string RunRecord::ClassOf(WindowHandle window) {

@@ -108,30 +108,37 @@ private:
     RecordHeader header_;
     RecordLimits limits_;
     RecordClock clock_;
-    bool failed_ = false;
-    std::int64_t startedAt_ = 0;
-    int turn_ = 0;
-    // The depth of the run whose turn is under way, and whether the
-    // outermost run's record has told the game window's frame.
-    int turnDepth_ = 0;
-    bool frameTold_ = false;
-    std::optional<CaptureImage> lastCapture_;
-    // The end line of the run that stopped play, for the runs it stopped:
-    // the outermost run's end line is the record's last, and says why.
-    std::string stoppedBy_;
+    // What the record of one outermost run, the runs nested in it included,
+    // has written and holds back: each outermost run starts from {}.
+    struct RecordState {
+        // The sink failed, or a line could not be built: nothing more is
+        // written.
+        bool failed = false;
+        std::int64_t startedAt = 0;
+        int turn = 0;
+        // The depth of the run whose turn is under way, and whether the
+        // outermost run's record has told the game window's frame.
+        int turnDepth = 0;
+        bool frameTold = false;
+        std::optional<CaptureImage> lastCapture;
+        // The end line of the run that stopped play, for the runs it stopped:
+        // the outermost run's end line is the record's last, and says why.
+        std::string stoppedBy;
 
-    // The record's size, and while it keeps to its head (its start), true.
-    std::uint64_t size_ = 0;
-    bool inHead_ = true;
-    // Past the head: where it ends, the turns written since the tail's last
-    // cut (current_) and before it (previous_), and the turns left out.
-    std::uint64_t headEnd_ = 0;
-    std::string previous_;
-    std::string current_;
-    int previousFirstTurn_ = 0;
-    int currentFirstTurn_ = 0;
-    int leftOutFrom_ = 0;
-    int leftOutTo_ = 0;
+        // The record's size, and while it keeps to its head (its start), true.
+        std::uint64_t size = 0;
+        bool inHead = true;
+        // Past the head: where it ends, the turns written since the tail's
+        // last cut (current) and before it (previous), and the turns left out.
+        std::uint64_t headEnd = 0;
+        std::string previous;
+        std::string current;
+        int previousFirstTurn = 0;
+        int currentFirstTurn = 0;
+        int leftOutFrom = 0;
+        int leftOutTo = 0;
+    };
+    RecordState state_;
 };
 
 }  // namespace cornerbot
