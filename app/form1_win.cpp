@@ -252,8 +252,8 @@ void TForm1::DispatchMessages() {
     }
 }
 
-void TForm1::ShowMessage(std::string_view text) {
-    ShowBox(text, MB_OK);
+void TForm1::ShowMessageBox(std::string_view text) {
+    ShowBoxOverForm(text, MB_OK);
 }
 
 // A press of "Go" is the button's own input (a mouse click on it, Space while
@@ -269,11 +269,11 @@ void TForm1::DropWaitingPresses() {
     }
 }
 
-void TForm1::ShowError(std::string_view text) {
-    ShowBox(text, MB_OK | MB_ICONERROR);
+void TForm1::ShowErrorBox(std::string_view text) {
+    ShowBoxOverForm(text, MB_OK | MB_ICONERROR);
 }
 
-void TForm1::ShowBox(std::string_view text, UINT type) {
+void TForm1::ShowBoxOverForm(std::string_view text, UINT type) {
     const std::wstring wide = Utf8ToWide(text);
     ++openMessageBoxes_;
     ShowBoxInFront(Handle(), wide.c_str(), application_.Title().c_str(), type, showBox_);

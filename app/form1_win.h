@@ -32,9 +32,9 @@ public:
     void RepaintPicture(const PictureMarks& marks) override;
     void MarkPicture(const PictureMarks& marks) override;
     void DispatchMessages() override;
-    void ShowMessage(std::string_view text) override;
+    void ShowMessageBox(std::string_view text) override;
     void DropWaitingPresses() override;
-    void ShowError(std::string_view text) override;
+    void ShowErrorBox(std::string_view text) override;
     void AppendLogLine(std::string_view line) override;
     bool CloseRequested() const override { return closeRequested_; }
     bool IsMainWindow(WindowHandle window) const override;
@@ -55,7 +55,7 @@ private:
     void Close();
     void RaiseOnTheScreen(HWND game);
     void EndProgram();
-    void ShowBox(std::string_view text, UINT type);
+    void ShowBoxOverForm(std::string_view text, UINT type);
     void Paint();
     void PaintMarks(HDC dc, const RECT& shown) const;
     RECT ImageRect() const;

@@ -45,11 +45,11 @@ public:
     virtual void DispatchMessages() = 0;
     // A modal message box (OK only) with the application title as caption;
     // returns when the user has closed it. text is UTF-8.
-    virtual void ShowMessage(std::string_view text) = 0;
+    virtual void ShowMessageBox(std::string_view text) = 0;
     // Drops the presses of "Go" that wait in the queue, undispatched.
     virtual void DropWaitingPresses() = 0;
     // The error box (error icon, OK) for an exception that ended a run.
-    virtual void ShowError(std::string_view text) = 0;
+    virtual void ShowErrorBox(std::string_view text) = 0;
     // Adds line (UTF-8) as a line of its own at the end of Memo1's text.
     virtual void AppendLogLine(std::string_view line) = 0;
     // True once the user has asked to close the main window.

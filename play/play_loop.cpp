@@ -154,21 +154,17 @@ std::optional<RunEnd> PlayLoop::Play() {
 // from before its message shows, the runs nested in the message's box
 // included. A message that cannot be shown is told in the error box.
 void PlayLoop::EndRun(int depth, const RunEnd& end) {
-    bool shown = false;
     if (const auto* error = end.As<ended::PlatformError>()) {
-        shown = TellError(error->error);
+        TellPlayer(PlayerBox::Error, error->error);
     } else {
         if (end.Facts().stopsPlay) {
             guard_.StopPlay();
         }
         try {
-            shown = Show(end);
+            TellRunEnd(end);
         } catch (...) {
-            shown = TellError(CurrentErrorText());
+            TellPlayer(PlayerBox::Error, CurrentErrorText());
         }
-    }
-    if (shown) {
-        guard_.BoxClosed();
     }
     // After the message: a run nested in its box (a press of "Go" posted by
     // another program) is part of this one.
@@ -575,8 +571,8 @@ PlayLoop::Step<TRect> PlayLoop::ChooseMove(RunState& run, const TBoard& board) {
     const std::optional<TRect> found = FindRectangle(board);
     if (found) {
         run.lastMove = found;
-    } else if (Tell(NoMoveText)) {
-        guard_.BoxClosed();
+    } else {
+        TellPlayer(PlayerBox::Message, NoMoveText);
     }
     observer_->MoveChosen(found, run.lastMove);
     if (found) {
@@ -746,42 +742,40 @@ void PlayLoop::MarkEndAt(Cell cell) {
 }
 
 // Where a run's end becomes the message the user sees (the platform's
-// errors and "找不到！" are told where they happen); whether a box was shown.
-// Presses of "Go" made until a stop's message has been closed are the
-// user's from before they knew play had stopped: they are dropped, those
-// waiting in the queue here and those arriving meanwhile when they reach
-// Play.
-bool PlayLoop::Show(const RunEnd& end) {
+// errors and "找不到！" are told where they happen). Presses of "Go" made
+// until a stop's message has been closed are the user's from before they
+// knew play had stopped: they are dropped, those waiting in the queue here
+// and those arriving meanwhile when they reach Play.
+void PlayLoop::TellRunEnd(const RunEnd& end) {
     const RunEndFacts& facts = end.Facts();
     if (facts.message.empty()) {
-        return false;
+        return;
     }
-    const bool shown = Tell(facts.message);
+    TellPlayer(PlayerBox::Message, facts.message);
     if (facts.stopsPlay) {
         mainWindow_.DropWaitingPresses();
     }
-    return shown;
 }
 
 // Once the user has asked to close the main window, the run's message boxes
 // and the error box close by themselves: nobody is left to press their OK,
 // and the program must get to its end. The run itself goes on until it ends
 // by its own rules; the front end ends the program when the outermost run has
-// returned. Whether a box was shown.
-bool PlayLoop::Tell(std::string_view text) {
+// returned. A box closed by the user may have made them move the mouse:
+// the cursor is no longer where cornerbot left it.
+void PlayLoop::TellPlayer(PlayerBox box, std::string_view text) {
     if (mainWindow_.CloseRequested()) {
-        return false;
+        return;
     }
-    mainWindow_.ShowMessage(text);
-    return true;
-}
-
-bool PlayLoop::TellError(std::string_view text) {
-    if (mainWindow_.CloseRequested()) {
-        return false;
+    switch (box) {
+        case PlayerBox::Message:
+            mainWindow_.ShowMessageBox(text);
+            break;
+        case PlayerBox::Error:
+            mainWindow_.ShowErrorBox(text);
+            break;
     }
-    mainWindow_.ShowError(text);
-    return true;
+    guard_.BoxClosed();
 }
 
 }  // namespace cornerbot

@@ -233,7 +233,7 @@ void ScriptedPlatform::DispatchMessages() {
     }
 }
 
-void ScriptedPlatform::ShowMessage(std::string_view text) {
+void ScriptedPlatform::ShowMessageBox(std::string_view text) {
     Count();
     messages.push_back("message: " + std::string(text));
     Reach(Moment::Message, text);
@@ -244,7 +244,7 @@ void ScriptedPlatform::DropWaitingPresses() {
     waitingPresses = 0;
 }
 
-void ScriptedPlatform::ShowError(std::string_view text) {
+void ScriptedPlatform::ShowErrorBox(std::string_view text) {
     Count();
     messages.push_back("error: " + std::string(text));
     Reach(Moment::Message, text);

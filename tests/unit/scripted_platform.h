@@ -245,9 +245,9 @@ public:
     void RepaintPicture(const PictureMarks& shown) override;
     void MarkPicture(const PictureMarks& shown) override;
     void DispatchMessages() override;
-    void ShowMessage(std::string_view text) override;
+    void ShowMessageBox(std::string_view text) override;
     void DropWaitingPresses() override;
-    void ShowError(std::string_view text) override;
+    void ShowErrorBox(std::string_view text) override;
     void AppendLogLine(std::string_view line) override;
     bool CloseRequested() const override { return closeRequested; }
     bool IsMainWindow(WindowHandle window) const override { return window == MainWindowHandle; }

@@ -656,7 +656,7 @@ TEST_F(FormTest, HeldEnterAndEscOnGoStartNoRun) {
 TEST_F(FormTest, ErrorBoxHasTheErrorIconAndTheApplicationTitle) {
     MessageBoxSeen seen;
     std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen);
-    form.ShowError("Out of system resources");
+    form.ShowErrorBox("Out of system resources");
     watcher.join();
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.text, L"Out of system resources");
@@ -682,8 +682,8 @@ TEST(FormBoxTest, EveryBoxComesToTheForeground) {
     TApplication application{L"cornerbot"};
     TForm1 form{application, &AskedBox};
     application.ShowMainForm(form.Handle(), SW_SHOWNORMAL);
-    form.ShowMessage("Flash窗口已移动，已停止");
-    form.ShowError("Out of system resources");
+    form.ShowMessageBox("Flash窗口已移动，已停止");
+    form.ShowErrorBox("Out of system resources");
     SendMessageW(GetWindow(form.Handle(), GW_CHILD), BM_CLICK, 0, 0);
     const std::vector<std::pair<std::wstring, UINT>> expected = {
         {Utf8ToWide("Flash窗口已移动，已停止"), 0x10000 | MB_OK},
