@@ -192,16 +192,12 @@ public:
     }
 
 private:
-    struct RunState {
-        Stage stage = Stage::BeforeTurn;
-    };
-
     // The differences found, then the last board read.
     std::string Replayed() const {
         std::string text = differences_;
-        if (lastBoard_) {
-            text += "the board of turn " + std::to_string(lastBoardTurn_) + ", as cornerbot read it:\n" +
-                    KindsText(*lastBoard_);
+        if (recordedBoard_) {
+            text += "the board of turn " + std::to_string(recordedBoardTurn_) + ", as cornerbot read it:\n" +
+                    KindsText(*recordedBoard_);
         }
         return text;
     }
@@ -223,9 +219,25 @@ private:
         if (at == record.size()) {
             throw BadRecord(1, "the file is empty, where a record begins " + Quoted(record_words::FirstLine));
         }
-        // The number of the line cut short, the record's last, which has no
-        // end: the lines before it are read.
-        std::size_t cutLine = 0;
+        const std::size_t cutLine = SplitLines(record, at);
+        for (next_ = 0; next_ < lines_.size();) {
+            ReadLine();
+        }
+        if (!ended_) {
+            throw cutLine != 0
+                ? BadRecord(
+                      cutLine,
+                      "cut short inside the line, which has no end (CR LF)" + std::string(WritingStopped),
+                      true)
+                : BadRecord(lines_.size() + 1, "cut short before its run's end" + std::string(WritingStopped),
+                            true);
+        }
+    }
+
+    // Takes the record's lines from at on into lines_, each without its end;
+    // the number of the line cut short, the record's last, which has no end
+    // and is not taken; 0 when there is none.
+    std::size_t SplitLines(std::string_view record, std::size_t at) {
         while (at < record.size()) {
             const std::size_t end = record.find(record_words::LineEnd, at);
             const std::size_t lineFeed = record.find('\n', at);
@@ -247,25 +259,12 @@ private:
                                                  std::to_string(MaxLineBytes) + " bytes)");
             }
             if (end == std::string_view::npos) {
-                cutLine = lineNumber_;
-                break;
+                return lineNumber_;
             }
             lines_.push_back(record.substr(at, end - at));
             at = end + record_words::LineEnd.size();
         }
-        cutLine_ = cutLine;
-        for (next_ = 0; next_ < lines_.size();) {
-            ReadLine();
-        }
-        if (!ended_) {
-            throw cutLine_ != 0
-                ? BadRecord(
-                      cutLine_,
-                      "cut short inside the line, which has no end (CR LF)" + std::string(WritingStopped),
-                      true)
-                : BadRecord(lines_.size() + 1, "cut short before its run's end" + std::string(WritingStopped),
-                            true);
-        }
+        return 0;
     }
 
     std::string_view TakeLine() {
@@ -315,15 +314,15 @@ private:
         } else if (first == record_words::Capture) {
             ReadCaptureLine(line);
         } else if (line == record_words::Board) {
-            ReadBoard();
+            ReadBoardLines();
         } else if (first == record_words::Move) {
             ReadMove(line);
         } else if (first == record_words::Click) {
-            CurrentRun();
-            if (runs_.back().stage != Stage::Move && runs_.back().stage != Stage::Click) {
+            Stage& stage = CurrentRun();
+            if (stage != Stage::Move && stage != Stage::Click) {
                 throw BadRecord(lineNumber_, "out of order: a click before the turn's move");
             }
-            runs_.back().stage = Stage::Click;
+            stage = Stage::Click;
         } else {
             throw BadRecord(lineNumber_, "not a line of a record: " + Quoted(line));
         }
@@ -365,17 +364,18 @@ private:
         return *number;
     }
 
-    int Depth(std::string_view word) const {
+    int DepthNumber(std::string_view word) const {
         return static_cast<int>(Number(word, 1, MaxRunDepth, record_words::Depth));
     }
-    int Turn(std::string_view word) const {
+    int TurnNumber(std::string_view word) const {
         return static_cast<int>(Number(word, 1, MaxTurn, record_words::Turn));
     }
-    int Cell(std::string_view word) const {
+    int ColumnOrRow(std::string_view word) const {
         return static_cast<int>(Number(word, 1, BoardSize, "a column or row"));
     }
 
-    RunState& CurrentRun() {
+    // Where the innermost run under way has got to in its turn.
+    Stage& CurrentRun() {
         if (runs_.empty()) {
             throw BadRecord(lineNumber_, "out of order: a line outside any run");
         }
@@ -383,11 +383,11 @@ private:
     }
 
     void Advance(Stage after, Stage to, std::string_view what) {
-        RunState& run = CurrentRun();
-        if (run.stage != after) {
+        Stage& stage = CurrentRun();
+        if (stage != after) {
             throw BadRecord(lineNumber_, "out of order: a " + std::string(what) + " line in the wrong place");
         }
-        run.stage = to;
+        stage = to;
     }
 
     void ReadRunLine(std::string_view line, const std::vector<std::string_view>& words) {
@@ -397,7 +397,7 @@ private:
             throw BadRecord(lineNumber_, "a run line needs its depth and " + Quoted(record_words::Began) +
                                              " or " + Quoted(ended));
         }
-        const int depth = Depth(words[1]);
+        const int depth = DepthNumber(words[1]);
         if (words[2] == record_words::Began) {
             if (!depthKnown_) {
                 throw BadRecord(lineNumber_,
@@ -407,7 +407,7 @@ private:
                 throw BadRecord(lineNumber_, "out of order: run " + std::to_string(depth) +
                                                  " begins at depth " + std::to_string(runs_.size() + 1));
             }
-            runs_.emplace_back();
+            runs_.push_back(Stage::BeforeTurn);
             return;
         }
         if (words[2] != record_words::Ended) {
@@ -450,8 +450,8 @@ private:
                                                        {record_words::Turn, "N", record_words::Depth, "D",
                                                         record_words::At, "T", record_words::Milliseconds})));
         }
-        const int turn = Turn(words[1]);
-        const int depth = Depth(words[3]);
+        const int turn = TurnNumber(words[1]);
+        const int depth = DepthNumber(words[3]);
         Number(words[5], 0, std::numeric_limits<std::int64_t>::max(), "a time");
         if (turn != expectedTurn_) {
             throw BadRecord(lineNumber_, "out of order: turn " + std::to_string(turn) + " where turn " +
@@ -460,7 +460,7 @@ private:
         // The left out turns took the lines of the runs that began and ended
         // among them: the turn after them tells the depth.
         if (!depthKnown_) {
-            runs_.resize(static_cast<std::size_t>(depth));
+            runs_.resize(static_cast<std::size_t>(depth), Stage::BeforeTurn);
             depthKnown_ = true;
         }
         if (depth != static_cast<int>(runs_.size())) {
@@ -469,13 +469,12 @@ private:
         }
         ++expectedTurn_;
         ++turns_;
-        runs_.back().stage = Stage::Turn;
-        colors_.reset();
+        runs_.back() = Stage::Turn;
     }
 
     void ReadLeftOut(const std::vector<std::string_view>& words) {
-        const int from = Turn(words[3]);
-        const int to = Turn(words[5]);
+        const int from = TurnNumber(words[3]);
+        const int to = TurnNumber(words[5]);
         if (from != expectedTurn_ || to < from) {
             throw BadRecord(lineNumber_, "out of order: turns left out from " + std::to_string(from) +
                                              " where turn " + std::to_string(expectedTurn_) + " comes");
@@ -496,7 +495,7 @@ private:
         boardOffset_ = {offset(words[2]), offset(words[3])};
     }
 
-    void ReadBoard() {
+    void ReadBoardLines() {
         Advance(Stage::Capture, Stage::Board, record_words::Board);
         const std::size_t boardLine = lineNumber_;
         BoardColors colors{};
@@ -530,7 +529,7 @@ private:
             }
         }
         TBoard today{};
-        cornerbot::ReadBoard(colors, today);
+        ReadBoard(colors, today);
         for (int row = 1; row <= BoardSize; ++row) {
             for (int column = 1; column <= BoardSize; ++column) {
                 if (CellAt(today, column, row) != CellAt(recorded, column, row)) {
@@ -544,17 +543,16 @@ private:
             }
         }
         ++boardsRead_;
-        colors_ = colors;
-        board_ = today;
-        lastColors_ = colors;
-        lastBoard_ = recorded;
-        lastBoardTurn_ = expectedTurn_ - 1;
+        boardToday_ = today;
+        recordedColors_ = colors;
+        recordedBoard_ = recorded;
+        recordedBoardTurn_ = expectedTurn_ - 1;
     }
 
     // The move of four cells from words[first], as the search finds one.
     TRect Rectangle(const std::vector<std::string_view>& words, std::size_t first) const {
-        const TRect rect{Cell(words[first]), Cell(words[first + 1]), Cell(words[first + 2]),
-                         Cell(words[first + 3])};
+        const TRect rect{ColumnOrRow(words[first]), ColumnOrRow(words[first + 1]),
+                         ColumnOrRow(words[first + 2]), ColumnOrRow(words[first + 3])};
         if (rect.Left > rect.Right || rect.Top > rect.Bottom) {
             throw BadRecord(lineNumber_,
                             "a move's left column is past its right, or its top row below its bottom");
@@ -581,7 +579,7 @@ private:
                                 Quoted(record_words::Spaced({record_words::Move, "L T R B"})) + " or \"" +
                                 record_words::Spaced({record_words::Move, record_words::None}) + "…\"");
         }
-        const std::optional<TRect> today = FindRectangle(board_);
+        const std::optional<TRect> today = FindRectangle(boardToday_);
         if (today != recorded) {
             Differ(lineNumber_, "the search finds " + MoveText(today) + " today, and the record says " +
                                     MoveText(recorded));
@@ -668,7 +666,7 @@ private:
         if (!image || image->width != width || image->height != height) {
             throw BadRecord(lineNumber_, "the capture " + Clipped(name) + " is not the BMP the record names");
         }
-        if (!lastColors_) {
+        if (!recordedColors_) {
             return;
         }
         // The capture is the one the last board was read from.
@@ -683,8 +681,8 @@ private:
                 const TColor there =
                     image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
                                   static_cast<std::size_t>(x)];
-                const TColor recorded =
-                    (*lastColors_)[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+                const TColor recorded = (*recordedColors_)[static_cast<std::size_t>(row - 1)]
+                                                          [static_cast<std::size_t>(column - 1)];
                 if (there != recorded) {
                     Differ(lineNumber_, "cell " + std::to_string(column) + ' ' + std::to_string(row) +
                                             " is " + ColorText(there) +
@@ -704,21 +702,22 @@ private:
     std::vector<std::string_view> lines_;
     std::size_t next_ = 0;
     std::size_t lineNumber_ = 0;
-    std::vector<RunState> runs_;
+    // How far each run under way, the outermost first, has got in its turn.
+    std::vector<Stage> runs_;
     bool depthKnown_ = true;
-    std::size_t cutLine_ = 0;
     bool ended_ = false;
     // The outermost run's end line, once read.
     std::size_t endLineIndex_ = 0;
     int expectedTurn_ = 1;
     int turns_ = 0;
     int boardsRead_ = 0;
-    std::optional<BoardColors> colors_;
-    TBoard board_{};
+    // The last board the record holds: its colours and tile kinds as the
+    // record says them, and its colours read into kinds today.
+    TBoard boardToday_{};
     TPoint boardOffset_;
-    std::optional<BoardColors> lastColors_;
-    std::optional<TBoard> lastBoard_;
-    int lastBoardTurn_ = 0;
+    std::optional<BoardColors> recordedColors_;
+    std::optional<TBoard> recordedBoard_;
+    int recordedBoardTurn_ = 0;
     std::string differences_;
     int differenceCount_ = 0;
 };
