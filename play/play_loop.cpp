@@ -70,7 +70,7 @@ std::string CurrentErrorText() {
 // The run's end a step came to; nullopt when the step found what it looked
 // for or only ended the turn.
 template <typename Step>
-std::optional<RunEnd> EndOf(const Step& step) {
+[[nodiscard]] std::optional<RunEnd> EndOf(const Step& step) {
     if (const RunEnd* end = std::get_if<RunEnd>(&step)) {
         return *end;
     }

@@ -26,7 +26,7 @@ struct ReplayOutcome {
 // is none.
 using ReadBesideRecord = std::function<std::optional<std::string>(std::string_view name)>;
 
-ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& readBeside);
+[[nodiscard]] ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& readBeside);
 
 // The whole file's bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
@@ -35,6 +35,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // (UTF-8, no folder in it) from the record's own folder. A record that
 // cannot be read replays as an empty one, which says so in one line; so
 // does one larger than any cornerbot writes, which is not read.
-ReplayOutcome ReplayRecordFile(const std::filesystem::path& record);
+[[nodiscard]] ReplayOutcome ReplayRecordFile(const std::filesystem::path& record);
 
 }  // namespace cornerbot
