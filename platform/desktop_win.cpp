@@ -79,9 +79,15 @@ BOOL CALLBACK LookAtWindow(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
-// A layered window of alpha 0 shows nothing of itself anywhere. One drawn by
+// A layered window of alpha 0 shows nothing of itself on Windows, where the
+// screen copy shows the game through it. Wine draws layered windows opaque
+// on an X server with no compositing manager (Xvfb shows alpha 0 as it
+// shows 255), so there it is shown like any other. One drawn by
 // UpdateLayeredWindow has no attributes to read, and counts as shown.
-bool WhollyTransparent(HWND window) {
+bool ShowsNothingOfItself(HWND window) {
+    if (RunningUnderWine()) {
+        return false;
+    }
     if ((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) {
         return false;
     }
@@ -371,8 +377,8 @@ bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
     GdiFlush();
     ownWindows_.Find(window, windowRect, *onScreen, surface_.View(), inFront);
     for (const WindowInFront& front : inFront) {
-        blacken(front.rect);
-        if (!WhollyTransparent(front.window)) {
+        if (!ShowsNothingOfItself(front.window)) {
+            blacken(front.rect);
             shownOver_.push_back(front);
         }
     }

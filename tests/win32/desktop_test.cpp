@@ -353,7 +353,8 @@ TEST_F(DesktopTest, PartOffTheScreenIsBlackInThePictureAndTheKeptCapture) {
 // A layered window that lets clicks through, half transparent, over part of
 // the game: the click goes through it to the game, but the screen copy
 // shows it over the game, and says which window it is. One wholly
-// transparent shows nothing.
+// transparent shows nothing of itself on Windows, where the copy shows the
+// game through it; Wine's X server shows it opaque, as any other window.
 TEST_F(DesktopTest, TellsTheClickThroughWindowTheScreenCopyShowsOverTheGame) {
     const ColourWindow game(L"Macromedia Flash Player 8", WindowLeft, WindowTop, WindowWidth, WindowHeight);
     const auto gameHandle = reinterpret_cast<WindowHandle>(game.Handle());
@@ -380,7 +381,17 @@ TEST_F(DesktopTest, TellsTheClickThroughWindowTheScreenCopyShowsOverTheGame) {
     EXPECT_EQ(copying.WindowAt(underOverlay), gameHandle) << "the click goes through";
     EXPECT_EQ(copying.WindowShownOver(gameHandle, underOverlay),
               reinterpret_cast<WindowHandle>(overlay.Handle()));
-    EXPECT_EQ(copying.WindowShownOver(gameHandle, underInvisible), 0U) << "wholly transparent";
+    if (RunningUnderWine()) {
+        EXPECT_EQ(copying.WindowShownOver(gameHandle, underInvisible),
+                  reinterpret_cast<WindowHandle>(invisible.Handle()))
+            << "wholly transparent, drawn opaque";
+        EXPECT_EQ(PixelAt(surface.View(), 240, 240), RGB(0, 0, 0)) << "wholly transparent, drawn opaque";
+    } else {
+        EXPECT_EQ(copying.WindowShownOver(gameHandle, underInvisible), 0U) << "wholly transparent";
+        EXPECT_EQ(PixelAt(surface.View(), 240, 240),
+                  ColourWindow::ColorAt(240 - game.ClientOffset().x, 240 - game.ClientOffset().y))
+            << "wholly transparent";
+    }
     EXPECT_EQ(copying.WindowShownOver(gameHandle, uncovered), 0U);
 }
 
