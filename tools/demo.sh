@@ -24,6 +24,7 @@
 # demo ends no Wine program of the tests (build/windows/wineprefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/shell-steps.sh
 root=$(pwd)
 
 usage() {
@@ -64,21 +65,21 @@ say() {
 # Runs a command that says nothing for a while, with a line every 5 s. Ctrl-C
 # meanwhile ends it too (cleanup).
 progress_pid=
+ticker_pid=
 with_progress() {
     local what=$1
     shift
     "$@" &
     progress_pid=$!
-    local waited=0
-    while kill -0 "$progress_pid" 2>/dev/null; do
-        sleep 1
-        waited=$((waited + 1))
-        if [ $((waited % 5)) -eq 0 ] && kill -0 "$progress_pid" 2>/dev/null; then
-            say "  ... still $what (${waited} s)"
-        fi
-    done
+    ticker_start 5 still_at "$what"
     wait "$progress_pid"
+    ticker_end "$ticker_pid"
     progress_pid=
+    ticker_pid=
+}
+
+still_at() {
+    say "  ... still $1 ($2 s)"
 }
 
 say "Building the Windows programs (cmake --build --preset windows):"
@@ -103,7 +104,7 @@ convert=/usr/bin/convert
 # 701 × 411, and the game at (940, 60), 320 × 392.
 crop=1069x496+201+50
 
-xvfb_pid=
+private_screen_pid=
 wine_pids=()
 shot=0
 status=0
@@ -130,15 +131,12 @@ cleanup() {
         kill "$progress_pid" 2>/dev/null || true
         wait "$progress_pid" 2>/dev/null || true
     fi
+    [ -z "$ticker_pid" ] || ticker_end "$ticker_pid"
     if [ ${#wine_pids[@]} -gt 0 ]; then
-        WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-        WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+        wine_end "$prefix"
         wait "${wine_pids[@]}" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    private_screen_end
     if [ "$shot" -gt 0 ]; then
         say "Making demo.gif of $shot screenshots"
         # 1.5 s a frame, 4 s on the last.
@@ -170,10 +168,8 @@ if $live; then
     say "Playing on your display $DISPLAY (--live): cornerbot moves your mouse; moving it stops the run"
 else
     # Xvfb's own lines (the displays it found taken) go to a log of their own.
-    exec 3< <(exec setsid Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$xvfb_log")
-    xvfb_pid=$!
-    read -r -t 30 display_number <&3 || { say "Xvfb did not start (see $xvfb_log)"; exit 1; }
-    export DISPLAY=":$display_number"
+    private_screen_start "$xvfb_log" --own-session || { say "Xvfb did not start (see $xvfb_log)"; exit 1; }
+    export DISPLAY=$private_screen_display
 fi
 
 run=(setsid tools/wine-run.sh "$prefix")

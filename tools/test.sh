@@ -53,6 +53,7 @@
 # stops every step, as Ctrl-C does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/shell-steps.sh
 
 usage() {
     cat <<EOF
@@ -194,8 +195,7 @@ run() {
 
     # A build that failed has not said whether it has such tests.
     if [ -n "$pattern" ] && [ ! -s "$failures" ] && ! grep -qx tests "$logs"/*-matched 2>/dev/null; then
-        say "FAILED  no test of any build matches '$pattern'"
-        printf '%s\t%s\n' "no test matches '$pattern'" "" >>"$failures"
+        failed "no test of any build matches '$pattern'" "no test matches '$pattern'" ""
     fi
     if [ -s "$failures" ] || any_failed_assertion; then
         summary
@@ -220,10 +220,15 @@ running_file() {
     printf '%s/running/%s' "$logs" "$(basename "$(log_of "$1")" .log)"
 }
 
-# failed NAME LOG: notes a failure for the summary, and, with --fail-fast,
-# has the whole command stop.
+# failed LINE NAME LOG: says "FAILED  LINE", notes NAME and its LOG for the
+# summary, and, with --fail-fast, has the whole command stop.
 failed() {
-    printf '%s\t%s\n' "$1" "$2" >>"$failures"
+    say "FAILED  $1"
+    printf '%s\t%s\n' "$2" "$3" >>"$failures"
+    stop_if_fail_fast
+}
+
+stop_if_fail_fast() {
     if $fail_fast; then
         kill -USR1 $$ 2>/dev/null || true
     fi
@@ -266,30 +271,35 @@ progress_of() {
     fi
 }
 
-# ticker NAME LOG KIND [load]: a line every 30 s, what the step is at, until
-# it is ended; with "load", a step that starts nothing while the load is -l's
-# or more, and that says so.
-ticker() {
-    local name=$1 log=$2 kind=$3 limited=${4:-} waited=0 nap load_now waiting
-    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-    while true; do
-        sleep 30 &
-        nap=$!
-        wait "$nap"
-        waited=$((waited + 30))
-        waiting=
-        if [ -n "$limited" ] && [ -n "$load" ]; then
-            # ninja starts no compile at a load of LOAD or more; ctest no
-            # test at one above LOAD rounded down (below).
-            local limit=$load over='now >= limit'
-            [ "$kind" = tests ] && limit=$tests_load over='now > limit'
-            read -r load_now _ </proc/loadavg
-            if awk -v now="$load_now" -v limit="$limit" "BEGIN { exit !($over) }"; then
-                waiting="waiting: load $load_now ≥ $limit; "
-            fi
+# progress_line NAME LOG KIND LIMITED WAITED: a step's line, what it is at
+# after WAITED s; with LIMITED "load", a step that starts nothing while the
+# load is -l's or more, and that says so.
+progress_line() {
+    local name=$1 log=$2 kind=$3 limited=$4 waited=$5 load_now waiting=
+    if [ -n "$limited" ] && [ -n "$load" ]; then
+        # ninja starts no compile at a load of LOAD or more; ctest no
+        # test at one above LOAD rounded down (below).
+        local limit=$load over='now >= limit'
+        [ "$kind" = tests ] && limit=$tests_load over='now > limit'
+        read -r load_now _ </proc/loadavg
+        if awk -v now="$load_now" -v limit="$limit" "BEGIN { exit !($over) }"; then
+            waiting="waiting: load $load_now ≥ $limit; "
         fi
-        say "  ... $name: ${waited} s: $waiting$(progress_of "$log" "$kind")"
-    done
+    fi
+    say "  ... $name: ${waited} s: $waiting$(progress_of "$log" "$kind")"
+}
+
+# at_work NAME LOG KIND [load]: the step NAME is at work (a file in
+# $logs/running/, which Ctrl-C lists), with a line every 30 s until
+# done_working NAME; sets ticker_pid.
+at_work() {
+    printf '%s\n' "$1" >"$(running_file "$1")"
+    ticker_start 30 progress_line "$1" "$2" "$3" "${4:-}"
+}
+
+done_working() {
+    ticker_end "$ticker_pid"
+    rm -f "$(running_file "$1")"
 }
 
 # Runs a command that writes only to its log, with a line every 30 s while
@@ -297,20 +307,12 @@ ticker() {
 with_progress() {
     local name=$1 log=$2 limited=$3
     shift 3
-    printf '%s\n' "$name" >"$(running_file "$name")"
+    local ticker_pid status=0
+    at_work "$name" "$log" step "$limited"
     "$@" >"$log" 2>&1 &
-    local pid=$!
-    ticker "$name" "$log" step "$limited" &
-    local ticker_pid=$! status=0
-    wait "$pid" || status=$?
-    end_ticker "$ticker_pid"
-    rm -f "$(running_file "$name")"
+    wait "$!" || status=$?
+    done_working "$name"
     return "$status"
-}
-
-end_ticker() {
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
 }
 
 # step NAME COMMAND...: runs COMMAND with its output in a log of its own,
@@ -325,8 +327,7 @@ step() {
     if with_progress "$name" "$log" "$limited" "$@"; then
         say "passed  $name ($((SECONDS - start)) s)"
     else
-        say "FAILED  $name ($((SECONDS - start)) s): $log"
-        failed "$name" "$log"
+        failed "$name ($((SECONDS - start)) s): $log" "$name" "$log"
         return 1
     fi
 }
@@ -356,9 +357,7 @@ test_lines() {
         elif [ $((BASH_REMATCH[1] % 100)) -eq 0 ]; then
             printf '  %s: %d of %d tests\n' "$preset" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
         fi
-        if [ $status = FAILED ] && $fail_fast; then
-            kill -USR1 $$ 2>/dev/null || true
-        fi
+        [ $status != FAILED ] || stop_if_fail_fast
     done
 }
 
@@ -375,17 +374,15 @@ run_tests() {
     [ "$preset" = windows ] && failure_dir="Z:${failure_dir//\//\\}"
     local only=()
     [ -z "$pattern" ] || only=(-R "$pattern" --no-tests=ignore)
-    printf '%s\n' "$name" >"$(running_file "$name")"
     : >"$log"
-    ticker "$name" "$log" tests load &
-    local ticker_pid=$!
+    local ticker_pid
+    at_work "$name" "$log" tests load
     set +e
     CORNERBOT_FAILURE_DIR=$failure_dir ctest --test-dir "$tree" --output-on-failure -j "$jobs" "${ctest_load[@]}" \
         "${only[@]}" 2>&1 | tee "$log" | test_lines "$preset" "$each" "$log"
     local status=${PIPESTATUS[0]}
     set -e
-    end_ticker "$ticker_pid"
-    rm -f "$(running_file "$name")"
+    done_working "$name"
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no tests ran")
     if [ -n "$pattern" ]; then
@@ -400,8 +397,7 @@ run_tests() {
     if [ "$status" -eq 0 ]; then
         say "passed  $preset: $summary, $((SECONDS - start)) s"
     else
-        say "FAILED  $preset: $summary, $((SECONDS - start)) s: $log"
-        failed "$name" "$log"
+        failed "$preset: $summary, $((SECONDS - start)) s: $log" "$name" "$log"
     fi
 }
 
@@ -437,24 +433,19 @@ windows() {
             tools/tidy-windows.sh -j "$jobs" "$tree" --except "$trees/native-clang" --skip-tests &
         tidy_pid=$!
     fi
-    exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>"$logs/xvfb.log")
-    local xvfb_pid=$!
-    local display_number
-    if ! read -r -t 30 display_number <&3; then
-        say "FAILED  windows: Xvfb did not start: $logs/xvfb.log"
-        failed "windows: Xvfb" "$logs/xvfb.log"
+    local private_screen_pid private_screen_display
+    if ! private_screen_start "$logs/xvfb.log"; then
+        failed "windows: Xvfb did not start: $logs/xvfb.log" "windows: Xvfb" "$logs/xvfb.log"
         [ -z "$tidy_pid" ] || wait "$tidy_pid" || true
         return 0
     fi
     # Copies of a prefix that a test stopped by force left behind.
     rm -rf "$tree"/*-copies
-    DISPLAY=":$display_number" run_tests windows "$tree" all
+    DISPLAY=$private_screen_display run_tests windows "$tree" all
     # What is left of the shared prefix's Wine (its desktop window, its
     # services) ends before its screen does, and before this command.
-    WINEPREFIX=$PWD/$tree/wineprefix wineserver -k 2>/dev/null || true
-    WINEPREFIX=$PWD/$tree/wineprefix wineserver -w 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+    wine_end "$PWD/$tree/wineprefix"
+    private_screen_end
     [ -z "$tidy_pid" ] || wait "$tidy_pid" || true
 }
 
@@ -524,8 +515,7 @@ end_pipelines() {
     if [ ${#pipelines[@]} -gt 0 ] && [ -e "$trees/windows/wine-prefixes.txt" ]; then
         local prefix
         while read -r prefix; do
-            WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-            WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+            wine_end "$prefix"
         done <"$trees/windows/wine-prefixes.txt"
     fi
     pipelines=()

@@ -36,6 +36,7 @@
 # after a line that says so; exit code 124. ctest's own timeout ends this
 # script with a signal that leaves no time to say anything.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/shell-steps.sh"
 
 own_screen=false
 copy=false
@@ -133,7 +134,7 @@ exec 9>&-
 # copied out when it ends.
 output=$(mktemp)
 errors=$(mktemp)
-xvfb_pid=
+private_screen_pid=
 private_screen_ends() {
     # The screen is the program's alone, so once the program has ended what
     # is left of the prefix's Wine (its desktop window, its services) is only
@@ -142,11 +143,9 @@ private_screen_ends() {
     # removed under a wineserver still going lets the next copy, made at the
     # same inode, reach that dying server, whose socket is named by the
     # prefix folder's device and inode.
-    if [ -n "$xvfb_pid" ]; then
-        wineserver -k >/dev/null 2>&1 || true
-        wineserver -w >/dev/null 2>&1 || true
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$private_screen_pid" ]; then
+        wine_end "$WINEPREFIX"
+        private_screen_end
     fi
 }
 trap 'private_screen_ends; rm -rf "$output" "$errors" ${copy_folder:+"$copy_folder"}' EXIT
@@ -154,14 +153,11 @@ trap 'exit 130' INT TERM
 program_name=$(basename "$1")
 
 if $own_screen || [ -z "${DISPLAY:-}" ]; then
-    exec 8< <(exec Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp </dev/null 2>/dev/null)
-    xvfb_pid=$!
-    if ! read -r -t 30 display_number <&8; then
+    if ! private_screen_start /dev/null; then
         echo "wine-run.sh: Xvfb did not start" >&2
         exit 1
     fi
-    exec 8<&-
-    export DISPLAY=":$display_number"
+    export DISPLAY=$private_screen_display
     echo "wine-run.sh: $program_name runs on a private screen, $DISPLAY, which nothing shows;" \
         "it stops when the program ends, or with Ctrl-C (or kill $$)" >&2
 fi

@@ -19,7 +19,7 @@ planted_failure=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/clone/tools" "$work/clone/build/test"
-cp "$source_dir/tools/test.sh" "$work/clone/tools/"
+cp "$source_dir/tools/test.sh" "$source_dir/tools/shell-steps.sh" "$work/clone/tools/"
 lock=$work/clone/build/test/lock
 failed=0
 
