@@ -1,33 +1,25 @@
 #!/usr/bin/env bash
 # Checks that every include of the project's own headers points down the
-# floors, app → platform → record → play → search → vision, with win32/
-# beside them for app/, platform/ and tools/:
+# floors, as tools/floors.txt lists what each folder may include from:
 #
 #   tools/check-includes.sh [FILE...]
 #
 # Without files, it reads every tracked C++ source and header and any new one
 # not ignored. An include is looked for beside the file first, then from the
-# top of the tree. A floor may include its own headers and those of the floors it
-# may use; tests/ may include every floor, tools/ every floor but app/.
-# vision/, search/, play/ and record/ are portable: no system header ending in .h
+# top of the tree. A portable floor includes no system header ending in .h
 # (windows.h and its kind) either. Prints each include against the layering
 # as FILE:LINE: and fails if there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The folders each floor may include from, itself first.
-declare -A may_include=(
-    [vision]="vision"
-    [search]="search vision"
-    [play]="play search vision"
-    [record]="record play search vision"
-    [win32]="win32"
-    [platform]="platform record play search vision win32"
-    [app]="app platform record play search vision win32"
-    [tools]="tools platform record play search vision win32"
-    [tests]="tests app platform record play search vision win32 tools"
-)
-portable=" vision search play record "
+declare -A may_include=()
+portable=" "
+while read -r folder built allowed; do
+    case $folder in '' | '#'*) continue ;; esac
+    may_include[$folder]=$allowed
+    [ "$built" != portable ] || portable+="$folder "
+done <tools/floors.txt
 
 if [ $# -gt 0 ]; then
     files=("$@")

@@ -57,8 +57,16 @@ import sys
 import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def folders_of_floors():
+    """The folders of cornerbot's own code, each the first word of a line of tools/floors.txt."""
+    with open(os.path.join(SOURCE, "tools", "floors.txt"), encoding="utf-8") as file:
+        return [line.split()[0] for line in file if line.strip() and not line.startswith("#")]
+
+
 OWN_FILES = re.compile(
-    "^" + re.escape(SOURCE) + r"/(app|platform|play|record|search|tests|tools|vision|win32)/.*\.cpp$")
+    "^" + re.escape(SOURCE) + "/(" + "|".join(map(re.escape, folders_of_floors())) + r")/.*\.cpp$")
 TESTS = os.path.join(SOURCE, "tests") + os.sep
 TEST_TOOLS = tuple(os.path.join(SOURCE, "tools", tool) + os.sep for tool in ("practice_game", "press_go"))
 LIGHT_CHECKS = ",".join([
