@@ -135,7 +135,7 @@ exec 9>&-
 output=$(mktemp)
 errors=$(mktemp)
 private_screen_pid=
-private_screen_ends() {
+wine_and_screen_end() {
     # The screen is the program's alone, so once the program has ended what
     # is left of the prefix's Wine (its desktop window, its services) is only
     # waiting to time out; ended first, it does not see its X server go and
@@ -148,7 +148,7 @@ private_screen_ends() {
         private_screen_end
     fi
 }
-trap 'private_screen_ends; rm -rf "$output" "$errors" ${copy_folder:+"$copy_folder"}' EXIT
+trap 'wine_and_screen_end; rm -rf "$output" "$errors" ${copy_folder:+"$copy_folder"}' EXIT
 trap 'exit 130' INT TERM
 program_name=$(basename "$1")
 
