@@ -1,5 +1,6 @@
 #include "record/run_record.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ using testing::Away;
 using testing::Block46;
 using testing::CaseName;
 using testing::Click;
+using ::testing::Contains;
 using testing::CoverHandle;
 using testing::EmptyLastCell;
 using testing::GameWindow;
@@ -39,6 +41,7 @@ using testing::LastLine;
 using testing::MemorySink;
 using testing::Moment;
 using testing::NoRectangle;
+using ::testing::Not;
 using testing::OneKind;
 using testing::operator<<;
 using testing::RecordLines;
@@ -53,13 +56,16 @@ ReplayOutcome Replay(const MemorySink& sink) {
 }
 
 // A scripted game with the record on: the platform, the play loop and the
-// record watching it.
-class RecordedRun : public ::testing::Test {
-protected:
-    RecordedRun() {
+// record watching it, whose clock moves 3 ms at each reading. A table's
+// case makes one of its own.
+struct RecordedGame {
+    RecordedGame() {
         platform.pressGo = [this] { loop.Play(); };
         loop.Watch(&record);
     }
+    RecordedGame(const RecordedGame&) = delete;
+    RecordedGame& operator=(const RecordedGame&) = delete;
+    ~RecordedGame() = default;
     void ShowGame(const TRect& rect, const Kinds& board) { platform.game = GameWindow{Handle, rect, board}; }
 
     ScriptedPlatform platform;
@@ -68,6 +74,8 @@ protected:
     std::int64_t now = 1000;
     RunRecord record{platform, sink, TestHeader(), {}, [this] { return now += 3; }};
 };
+
+class RecordedRun : public ::testing::Test, protected RecordedGame {};
 
 TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt) {
     ShowGame(Home, Block46);
@@ -92,7 +100,7 @@ TEST_F(RecordedRun, GameOverLeavesARecordThatReplaysCleanAndSaysWhichCellEndedIt
         "click 215, 269: the game's window, made",
         "capture file 300 x 400 last-capture.bmp"};
     for (const std::string& line : expected) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        EXPECT_THAT(lines, Contains(line)) << line;
     }
     // One window has the game's title: the game line says all.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -119,18 +127,14 @@ TEST(RecordedCaptureTest, CaptureLineNamesTheWayThatGaveThePicture) {
         {"Failed", CaptureWay::ScreenCopy, true, "capture 300 x 400, failed"},
     };
     for (const Case& c : cases) {
-        ScriptedPlatform platform;
-        PlayLoop loop{platform, platform};
-        MemorySink sink;
-        RunRecord record{platform, sink, TestHeader(), {}, [] { return 1000; }};
-        loop.Watch(&record);
-        platform.game = GameWindow{Handle, Home, EmptyLastCell};
-        platform.game->capturedBy = c.way;
-        platform.game->captureFails = c.fails;
-        loop.Play();
-        const std::vector<std::string> lines = RecordLines(sink.record);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.name << "\n" << sink.record;
-        const ReplayOutcome replay = Replay(sink);
+        RecordedGame run;
+        run.ShowGame(Home, EmptyLastCell);
+        run.platform.game->capturedBy = c.way;
+        run.platform.game->captureFails = c.fails;
+        run.loop.Play();
+        const std::vector<std::string> lines = RecordLines(run.sink.record);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.name << "\n" << run.sink.record;
+        const ReplayOutcome replay = Replay(run.sink);
         EXPECT_EQ(replay.exitCode, expected::ReplayClean) << c.name << ": " << replay.output;
     }
 }
@@ -173,7 +177,7 @@ TEST_F(RecordedRun, OffsetAndFrameAreToldOnceAnOutermostRun) {
     const auto secondTurn = std::find_if(lines.begin(), lines.end(),
                                          [](const std::string& line) { return line.starts_with("turn 2 "); });
     EXPECT_LT(secondTurn, offsetLine);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "click 214, 288: the game's window, made"), lines.end());
+    EXPECT_THAT(lines, Contains("click 214, 288: the game's window, made"));
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: board not full: cell 10 10 is 808080: no tile kind");
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
@@ -377,16 +381,11 @@ TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
          "click 243, 269: not made"},
     };
     for (const Case& c : cases) {
-        ScriptedPlatform platform;
-        PlayLoop loop(platform, platform);
-        MemorySink sink;
-        RunRecord record(platform, sink, TestHeader());
-        loop.Watch(&record);
-        platform.game = GameWindow{Handle, Home, Block46};
-        c.script(platform);
-        loop.Play();
-        const std::vector<std::string> lines = RecordLines(sink.record);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), c.clickLine), lines.end()) << c.name;
+        RecordedGame run;
+        run.ShowGame(Home, Block46);
+        c.script(run.platform);
+        run.loop.Play();
+        EXPECT_THAT(RecordLines(run.sink.record), Contains(c.clickLine)) << c.name;
     }
 }
 
@@ -397,8 +396,8 @@ TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
     platform.At(Moment::Press, 2, [] { throw std::runtime_error("cannot press the left mouse button"); });
     loop.Play();
     const std::vector<std::string> lines = RecordLines(sink.record);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "click 215, 269: the game's window, made"), lines.end());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "click 243, 269: the game's window, made"), lines.end());
+    EXPECT_THAT(lines, Contains("click 215, 269: the game's window, made"));
+    EXPECT_THAT(lines, Not(Contains("click 243, 269: the game's window, made")));
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: platform error: cannot press the left mouse button");
 }
 
@@ -449,8 +448,8 @@ TEST_F(RecordedRun, NestedRunIsRecordedInsideTheTurnItInterrupted) {
     platform.At(Moment::Pause, 4, [this] { platform.game->board = EmptyLastCell; });
     loop.Play();
     const std::vector<std::string> lines = RecordLines(sink.record);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "run 2 began"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "turn 2 depth 2 at 6 ms"), lines.end());
+    EXPECT_THAT(lines, Contains("run 2 began"));
+    EXPECT_THAT(lines, Contains("turn 2 depth 2 at 6 ms"));
     // The capture beside the record is the outermost run's to name.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("capture file "); }),
@@ -494,9 +493,8 @@ TEST_F(RecordedRun, GameWindowOfZeroWidthIsRecordedAndReplays) {
     ShowGame(TRect{100, 50, 100, 450}, Block46);
     loop.Play();
     const std::vector<std::string> lines = RecordLines(sink.record);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "capture 0 x 400, captured by print window"),
-              lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "capture file none"), lines.end());
+    EXPECT_THAT(lines, Contains("capture 0 x 400, captured by print window"));
+    EXPECT_THAT(lines, Contains("capture file none"));
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: no board near the usual place: cell 1 1");
     const ReplayOutcome replay = Replay(sink);
     EXPECT_EQ(replay.exitCode, expected::ReplayClean) << replay.output;
@@ -689,18 +687,12 @@ TEST(RecordedGameLineTest, SaysHowTheGameWindowWas) {
          R"(game class "", gone)"},
     };
     for (const Case& c : cases) {
-        ScriptedPlatform platform;
-        PlayLoop loop(platform, platform);
-        MemorySink sink;
-        RunRecord record(platform, sink, TestHeader());
-        loop.Watch(&record);
-        platform.game = GameWindow{Handle, Home, EmptyLastCell};
-        c.script(platform);
-        loop.Play();
-        const std::vector<std::string> lines = RecordLines(sink.record);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), c.gameLine), lines.end()) << c.name << "\n"
-                                                                                  << sink.record;
-        EXPECT_EQ(Replay(sink).exitCode, expected::ReplayClean) << c.name;
+        RecordedGame run;
+        run.ShowGame(Home, EmptyLastCell);
+        c.script(run.platform);
+        run.loop.Play();
+        EXPECT_THAT(RecordLines(run.sink.record), Contains(c.gameLine)) << c.name;
+        EXPECT_EQ(Replay(run.sink).exitCode, expected::ReplayClean) << c.name;
     }
 }
 
