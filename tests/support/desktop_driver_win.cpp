@@ -195,6 +195,27 @@ HWND WaitForVisibleWindow(DWORD processId,
     return found;
 }
 
+namespace {
+
+// An icon shown in the box, whatever its control's id.
+bool HasVisibleIcon(HWND box) {
+    bool found = false;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            if (_wcsicmp(ClassNameOf(child).c_str(), L"Static") == 0 && IsWindowVisible(child) &&
+                (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+                SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+                *reinterpret_cast<bool*>(parameter) = true;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
 std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId, Milliseconds timeout, Where where) {
     const HWND box = WaitForVisibleWindow(processId, L"#32770", nullptr, timeout, where);
     if (box == nullptr) {
@@ -207,6 +228,10 @@ std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId, Milliseconds ti
     if (const HWND text = GetDlgItem(box, 0xFFFF)) {
         seen.text = TextOf(text);
     }
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.okVisible = IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE;
+    seen.cancelVisible = IsWindowVisible(GetDlgItem(box, IDCANCEL)) != FALSE;
+    seen.iconVisible = HasVisibleIcon(box);
     return seen;
 }
 

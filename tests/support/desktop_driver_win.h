@@ -97,13 +97,21 @@ HWND WaitForVisibleWindow(DWORD processId,
                           Milliseconds timeout,
                           Where where = Where::current());
 
+// A message box as it was when found: its texts, its owner and which of its
+// parts show.
 struct MessageBoxSeen {
     HWND box = nullptr;
     std::wstring caption;
     std::wstring text;
+    HWND owner = nullptr;
+    bool okVisible = false;
+    bool cancelVisible = false;
+    bool iconVisible = false;
 };
 
-// The process's message box, once one is open; nullopt after timeout.
+// The process's message box, once one is open; nullopt after timeout. A
+// box of this process is found from another thread while the thread that
+// shows it serves it.
 std::optional<MessageBoxSeen> WaitForMessageBox(DWORD processId,
                                                 Milliseconds timeout,
                                                 Where where = Where::current());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -336,64 +337,14 @@ TEST_F(FormTest, CaptureShowsBeneathTheControlsAndScrollsWithTheContent) {
     EXPECT_EQ(RectIn(form.Handle(), Button1()), button) << "back at its place";
 }
 
-// What a watcher on another thread finds of the message box the main thread
-// shows: its text, caption and buttons; it then presses OK.
-struct MessageBoxSeen {
-    bool found = false;
-    std::wstring text;
-    std::wstring caption;
-    HWND owner = nullptr;
-    bool okVisible = false;
-    bool cancelVisible = false;
-    bool iconVisible = false;
-};
-
-// An icon shown in the box, whatever its control's id.
-bool HasVisibleIcon(HWND box) {
-    bool found = false;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM parameter) -> BOOL {
-            if (_wcsicmp(test::ClassNameOf(child).c_str(), L"Static") == 0 && IsWindowVisible(child) &&
-                (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-                SendMessageW(child, STM_GETICON, 0, 0) != 0) {
-                *reinterpret_cast<bool*>(parameter) = true;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::thread WatchForMessageBox(DWORD threadId, MessageBoxSeen& seen, test::Milliseconds timeout = 10s) {
-    return std::thread([threadId, &seen, timeout] {
-        const bool found = test::WaitUntil(
-            [&] {
-                HWND box = nullptr;
-                EnumThreadWindows(
-                    threadId,
-                    [](HWND window, LPARAM parameter) -> BOOL {
-                        if (test::ClassNameOf(window) == L"#32770" && IsWindowVisible(window)) {
-                            *reinterpret_cast<HWND*>(parameter) = window;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&box));
-                if (box == nullptr) {
-                    return false;
-                }
-                seen.text = test::TextOf(GetDlgItem(box, 0xFFFF));
-                seen.caption = test::TextOf(box);
-                seen.owner = GetWindow(box, GW_OWNER);
-                seen.okVisible = IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE;
-                seen.cancelVisible = IsWindowVisible(GetDlgItem(box, IDCANCEL)) != FALSE;
-                seen.iconVisible = HasVisibleIcon(box);
-                PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return true;
-            },
-            timeout);
-        seen.found = found;
+// The message box the main thread shows, as a watcher on another thread
+// finds it; the watcher then presses its OK.
+std::thread WatchForMessageBox(std::optional<test::MessageBoxSeen>& seen, test::Milliseconds timeout = 10s) {
+    return std::thread([&seen, timeout] {
+        seen = test::WaitForMessageBox(GetCurrentProcessId(), timeout);
+        if (seen) {
+            test::PressOk(*seen);
+        }
     });
 }
 
@@ -585,12 +536,12 @@ TEST_F(FormMarksTest, CellThatIsNoTileIsMarkedOverTheCaptureUntilTheNextPressOfG
     }
 
     game.reset();
-    MessageBoxSeen seen;
-    std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen);
+    std::optional<test::MessageBoxSeen> seen;
+    std::thread watcher = WatchForMessageBox(seen);
     SendMessageW(Button1(), BM_CLICK, 0, 0);
     watcher.join();
-    ASSERT_TRUE(seen.found);
-    EXPECT_EQ(seen.text, Utf8ToWide("没有找到Flash，请启动"));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->text, Utf8ToWide("没有找到Flash，请启动"));
     UpdateWindow(form.Handle());
     for (const POINT& p : frame) {
         EXPECT_EQ(PicturePixel(p), BoardWindow::Ground) << "the picture at " << p.x << ", " << p.y;
@@ -611,17 +562,17 @@ TEST_F(FormTest, ClickSpaceOrEnterOnGoWithNoGameShowsTheMessageAndReturnsToIdle)
     };
     for (const Press& press : presses) {
         SetFocus(Button1());
-        MessageBoxSeen seen;
-        std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen);
+        std::optional<test::MessageBoxSeen> seen;
+        std::thread watcher = WatchForMessageBox(seen);
         press.press(*this);
         watcher.join();
-        ASSERT_TRUE(seen.found) << press.name;
-        EXPECT_EQ(seen.text, Utf8ToWide("没有找到Flash，请启动")) << press.name;
-        EXPECT_EQ(seen.caption, L"cornerbot") << press.name;
-        EXPECT_EQ(seen.owner, form.Handle()) << press.name;
-        EXPECT_TRUE(seen.okVisible) << press.name;
-        EXPECT_FALSE(seen.cancelVisible) << press.name;
-        EXPECT_FALSE(seen.iconVisible) << press.name;
+        ASSERT_TRUE(seen.has_value()) << press.name;
+        EXPECT_EQ(seen->text, Utf8ToWide("没有找到Flash，请启动")) << press.name;
+        EXPECT_EQ(seen->caption, L"cornerbot") << press.name;
+        EXPECT_EQ(seen->owner, form.Handle()) << press.name;
+        EXPECT_TRUE(seen->okVisible) << press.name;
+        EXPECT_FALSE(seen->cancelVisible) << press.name;
+        EXPECT_FALSE(seen->iconVisible) << press.name;
         EXPECT_EQ(MemoText(), L"Memo1") << press.name;
         EXPECT_TRUE(IsWindowEnabled(form.Handle())) << press.name;
     }
@@ -640,30 +591,30 @@ TEST_F(FormTest, HeldEnterAndEscOnGoStartNoRun) {
         {"Enter repeated", VK_RETURN, Repeat}, {"Esc", VK_ESCAPE, 1}, {"Esc repeated", VK_ESCAPE, Repeat}};
     for (const Keys& k : keys) {
         SetFocus(Button1());
-        MessageBoxSeen seen;
-        std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen, 1500ms);
+        std::optional<test::MessageBoxSeen> seen;
+        std::thread watcher = WatchForMessageBox(seen, 1500ms);
         for (int i = 0; i < 3; ++i) {
             PostMessageW(Button1(), WM_KEYDOWN, k.key, k.keyDown);
         }
         PostMessageW(Button1(), WM_KEYUP, k.key, 0xC0000001);
         form.DispatchMessages();
         watcher.join();
-        EXPECT_FALSE(seen.found) << k.name << ": " << WideToUtf8(seen.text);
+        EXPECT_FALSE(seen.has_value()) << k.name << ": " << WideToUtf8(seen->text);
         EXPECT_TRUE(IsWindow(form.Handle())) << k.name;
     }
 }
 
 TEST_F(FormTest, ErrorBoxHasTheErrorIconAndTheApplicationTitle) {
-    MessageBoxSeen seen;
-    std::thread watcher = WatchForMessageBox(GetCurrentThreadId(), seen);
+    std::optional<test::MessageBoxSeen> seen;
+    std::thread watcher = WatchForMessageBox(seen);
     form.ShowErrorBox("Out of system resources");
     watcher.join();
-    ASSERT_TRUE(seen.found);
-    EXPECT_EQ(seen.text, L"Out of system resources");
-    EXPECT_EQ(seen.caption, L"cornerbot");
-    EXPECT_TRUE(seen.okVisible);
-    EXPECT_FALSE(seen.cancelVisible);
-    EXPECT_TRUE(seen.iconVisible);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->text, L"Out of system resources");
+    EXPECT_EQ(seen->caption, L"cornerbot");
+    EXPECT_TRUE(seen->okVisible);
+    EXPECT_FALSE(seen->cancelVisible);
+    EXPECT_TRUE(seen->iconVisible);
 }
 
 // What each box the form shows is asked for, as the system would be: its
