@@ -109,8 +109,10 @@ protected:
         }
     }
 
-    bool WaitForGameLog(const std::function<bool(const GameLog&)>& condition, Milliseconds timeout) {
-        return WaitUntil([&] { return condition(ReadGameLog()); }, timeout);
+    bool WaitForGameLog(const std::function<bool(const GameLog&)>& condition,
+                        Milliseconds timeout,
+                        Where where = Where::current()) {
+        return WaitUntil([&] { return condition(ReadGameLog()); }, timeout, where);
     }
 
     POINT gamePlace_{};
@@ -281,7 +283,7 @@ TEST_F(EndToEndTest, RecordOfAMovedMouseSaysWhereTheCursorWent) {
     StartGame(L"--seed 5");
     StartCornerbot(L"--record \"" + record.wstring() + L"\"");
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     POINT cursor;
     ASSERT_TRUE(GetCursorPos(&cursor));
     SetCursorPos(cursor.x - 200, cursor.y + 100);
@@ -531,7 +533,7 @@ TEST_F(EndToEndTest, GameMovedBetweenTurns) {
     StartCornerbot();
     const Point before = GameOrigin();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     // Within the pause after the first move's last click.
     SetWindowPos(gameWindow_, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return GameOrigin() == moved; }, 5s));
@@ -550,7 +552,7 @@ TEST_F(EndToEndTest, GameClosedDuringARun) {
     StartGame(L"--seed 5");
     StartCornerbot();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     ExpectMessage(GameMissingMessage);
@@ -562,11 +564,11 @@ TEST_F(EndToEndTest, ClosingDuringARunLetsPlayEnd) {
     StartGame(L"--seed 9 --moves 3");
     StartCornerbot();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
     // The window stays and play goes on to the end of the game; then the
     // program ends by itself.
-    EXPECT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 2; }, 30s));
+    EXPECT_TRUE(WaitForMoves(2));
     EXPECT_FALSE(cornerbot_->WaitForExit(0ms).has_value());
     EXPECT_TRUE(IsWindow(mainWindow_));
     EXPECT_EQ(cornerbot_->WaitForExit(60s), std::optional<DWORD>(0));
@@ -582,9 +584,9 @@ TEST_F(EndToEndTest, GoDuringARunNestsASecondRun) {
     StartGame(L"--seed 13");
     StartCornerbot();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 3; }, 30s));
+    ASSERT_TRUE(WaitForMoves(3));
     PostMessageW(gameWindow_, WM_CLOSE, 0, 0);
     ASSERT_EQ(game_->WaitForExit(10s), std::optional<DWORD>(0));
     ExpectMessage(GameMissingMessage);
@@ -629,7 +631,7 @@ TEST_F(EndToEndTest, CursorMovedDuringTheLongPauseStopsTheRun) {
     StartGame(L"--seed 5");
     StartCornerbot();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     POINT cursor;
     ASSERT_TRUE(GetCursorPos(&cursor));
     SetCursorPos(cursor.x - 200, cursor.y + 100);
@@ -662,7 +664,7 @@ TEST_F(EndToEndTest, StopsBoxOpensInFrontOfTheGame) {
     ASSERT_TRUE(WaitUntil([&] { return InFrontOf(gameWindow_, mainWindow_); }, 10s))
         << "cornerbot's window is not behind the game";
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     POINT cursor;
     ASSERT_TRUE(GetCursorPos(&cursor));
     SetCursorPos(cursor.x - 200, cursor.y + 100);
@@ -707,7 +709,7 @@ TEST_F(EndToEndTest, TwoThousandPressesOfGoLeaveTheProgramPlaying) {
     StartGame(L"--seed 7 --moves 4");
     StartCornerbot();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     for (int i = 0; i < 2000; ++i) {
         PressGo();
     }
@@ -761,7 +763,7 @@ TEST_F(EndToEndTest, LogLineShowsDuringTheMovesPauses) {
     // Only "Memo1" before the first move, once the window is on the screen.
     EXPECT_TRUE(WaitUntil([&] { return TextPixelsOfSecondLine(mainWindow_, memo_) == 0; }, 5s));
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     EXPECT_GT(TextPixelsOfSecondLine(mainWindow_, memo_), 0);
     DWORD_PTR result = 0;
     EXPECT_EQ(SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result), 0)
@@ -777,7 +779,7 @@ TEST_F(EndToEndTest, GameThatStopsAnsweringStopsTheRun) {
     StartGame(L"--seed 3 --freeze-after 1");
     StartCornerbot();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     ExpectMessage(NoAnswerMessage);
     EXPECT_EQ(MemoLines().size(), 2u);
     CloseCornerbot();
@@ -792,7 +794,7 @@ TEST_F(EndToEndTest, ASecondCopyEndsAndLeavesTheFirstPlaying) {
     StartCornerbot();
     const Point origin = GameOrigin();
     PressGo();
-    ASSERT_TRUE(WaitForGameLog([](const GameLog& log) { return log.moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     {
         const Process second(CornerbotProgram, L"");
         ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot: error " << second.StartError();

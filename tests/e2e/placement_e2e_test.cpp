@@ -154,7 +154,7 @@ TEST_F(PlacementTest, SecondCopysBoxLeavesTheGameAtTheCentreUncovered) {
     StartCornerbot();
     PressGo();
     Say("waiting for the game's first move");
-    ASSERT_TRUE(WaitUntil([&] { return ReadGameLog().moves.size() == 1; }, 30s));
+    ASSERT_TRUE(WaitForMoves(1));
     {
         const Process second(CornerbotProgram, L"");
         ASSERT_TRUE(second.Started()) << "cannot start a second cornerbot: error " << second.StartError();

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,14 +38,11 @@ constexpr wchar_t RunsOutOfRectangles[] = L"--seed 1703";
 
 // Whether the click landed on one of the four corners of move ("L T R B").
 bool OnACornerOf(const std::wstring& move, const GameClick& click, Point origin) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    std::wistringstream(move) >> left >> top >> right >> bottom;
-    for (const int column : {left, right}) {
-        for (const int row : {top, bottom}) {
-            if (click.column == column && click.row == row &&
-                click.screen == CellPoint(origin, column, row)) {
-                return true;
-            }
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        const Point cell = CornerOf(move, corner);
+        if (click.column == cell.x && click.row == cell.y &&
+            click.screen == CellPoint(origin, cell.x, cell.y)) {
+            return true;
         }
     }
     return false;
@@ -177,14 +173,6 @@ TEST_F(StopsEndToEndTest, ClosingDuringTheReplaysEndsTheProgram) {
 }
 
 const std::wstring GameMovedMessage = Utf8ToWide(expected::GameMovedText);
-
-// The corner of move ("L T R B") that its index-th click (from 0) aims at:
-// left top, right top, left bottom, right bottom.
-Point CornerOf(const std::wstring& move, std::size_t index) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    std::wistringstream(move) >> left >> top >> right >> bottom;
-    return {index % 2 == 0 ? left : right, index < 2 ? top : bottom};
-}
 
 // The game moves itself 20 pixels left as the cursor arrives for a click,
 // and 20 more every 100 ms for a second, run after run: the click lands

@@ -12,7 +12,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,13 +20,14 @@
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/expected.h"
 #include "tests/support/game_log.h"
+#include "tests/support/screen_win.h"
 #include "win32/text_win.h"
 
 namespace cornerbot::test {
 
 inline const std::wstring CornerbotProgram = WindowsPathOf(CORNERBOT_EXE);
 inline const std::wstring GameProgram = WindowsPathOf(PRACTICE_GAME_EXE);
-inline constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
+inline const std::wstring GameTitle = Utf8ToWide(expected::GameWindowTitle);
 
 // The texts of cornerbot's message boxes, as the box shows them.
 inline const std::wstring GameMissingMessage = Utf8ToWide(expected::GameMissingText);
@@ -38,9 +38,7 @@ inline const std::wstring NoAnswerMessage = Utf8ToWide(expected::NoAnswerText);
 inline const std::wstring UnchangedMessage = Utf8ToWide(expected::UnchangedText);
 inline const std::wstring OffScreenMessage = Utf8ToWide(expected::OffScreenText);
 
-// cornerbot's main window at its stored place, and the game's window below
-// the screen's top.
-inline constexpr RECT MainWindowPlace{211, 125, 211 + 701, 125 + 411};
+// The game's window below the screen's top.
 inline constexpr int GameTop = 60;
 
 // Each step a case waits for, named by the case, so that a case that hangs
@@ -53,7 +51,7 @@ inline void Say(const std::string& what) {
 class TwoProgramsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(FindWindowW(nullptr, GameTitle), nullptr) << "a game window is already open";
+        ASSERT_EQ(FindWindowW(nullptr, GameTitle.c_str()), nullptr) << "a game window is already open";
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "." + test->name();
         for (char& c : name) {
@@ -92,7 +90,7 @@ protected:
         Say("waiting for the game window");
         ASSERT_TRUE(WaitUntil(
             [&] {
-                gameWindow_ = FindWindowW(nullptr, GameTitle);
+                gameWindow_ = FindWindowW(nullptr, GameTitle.c_str());
                 return gameWindow_ != nullptr && IsWindowVisible(gameWindow_);
             },
             30s))
@@ -131,6 +129,11 @@ protected:
     }
 
     GameLog ReadGameLog() const { return ParseGameLog(ReadLines(gameLog_)); }
+
+    // Waits until the game has logged count moves; false after timeout.
+    bool WaitForMoves(std::size_t count, Milliseconds timeout = 30s, Where where = Where::current()) const {
+        return WaitUntil([&] { return ReadGameLog().moves.size() == count; }, timeout, where);
+    }
 
     RECT GameRect() const {
         RECT rect{};
@@ -180,14 +183,10 @@ protected:
                                std::size_t firstClick,
                                Point origin) {
         for (std::size_t i = 0; i < moves.size(); ++i) {
-            int left, top, right, bottom;
-            std::wistringstream(moves[i]) >> left >> top >> right >> bottom;
-            const std::pair<int, int> corners[] = {
-                {left, top}, {right, top}, {left, bottom}, {right, bottom}};
             for (std::size_t k = 0; k < 4; ++k) {
                 const std::size_t index = firstClick + 4 * i + k;
                 ASSERT_LT(index, clicks.size());
-                const auto [column, row] = corners[k];
+                const auto [column, row] = CornerOf(moves[i], k);
                 EXPECT_EQ(clicks[index].screen, CellPoint(origin, column, row)) << "click " << index;
                 EXPECT_EQ(clicks[index].column, column) << "click " << index;
                 EXPECT_EQ(clicks[index].row, row) << "click " << index;

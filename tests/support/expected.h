@@ -12,6 +12,13 @@ namespace cornerbot::expected {
 // The game window's whole title, as the game shows it.
 inline constexpr std::string_view GameWindowTitle = "Macromedia Flash Player 8";
 
+// cornerbot's main window where it opens, at its stored place: its outer
+// top-left corner and its outer size.
+inline constexpr int MainWindowLeft = 211;
+inline constexpr int MainWindowTop = 125;
+inline constexpr int MainWindowWidth = 701;
+inline constexpr int MainWindowHeight = 411;
+
 // The pauses after a move's first three clicks, and after its fourth.
 inline constexpr std::uint32_t CornerPauseMs = 200;
 inline constexpr std::uint32_t MovePauseMs = 2000;

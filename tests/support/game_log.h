@@ -94,6 +94,15 @@ inline std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
     return lines;
 }
 
+// The corner cell of move ("L T R B", as cornerbot logs it) that its
+// index-th click (from 0) aims at, as (column, row): left top, right top,
+// left bottom, right bottom.
+inline Point CornerOf(const std::wstring& move, std::size_t index) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::wistringstream(move) >> left >> top >> right >> bottom;
+    return {index % 2 == 0 ? left : right, index < 2 ? top : bottom};
+}
+
 // The screen point of cell (column, row) of a game window whose outer
 // top-left corner is at origin.
 inline Point CellPoint(Point origin, int column, int row) {

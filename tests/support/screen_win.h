@@ -5,7 +5,15 @@
 
 #include <windows.h>
 
+#include "tests/support/expected.h"
+
 namespace cornerbot::test {
+
+// cornerbot's main window's outer rectangle where it opens, at its stored
+// place.
+inline constexpr RECT MainWindowPlace{expected::MainWindowLeft, expected::MainWindowTop,
+                                      expected::MainWindowLeft + expected::MainWindowWidth,
+                                      expected::MainWindowTop + expected::MainWindowHeight};
 
 // The screen less the taskbar and whatever else is docked at its edges.
 RECT WorkArea();

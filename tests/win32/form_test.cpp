@@ -74,7 +74,7 @@ public:
 TEST_F(FormTest, OpensAtItsStoredPlaceWithItsClassAndCaption) {
     RECT outer;
     GetWindowRect(form.Handle(), &outer);
-    EXPECT_EQ(outer, (RECT{211, 125, 211 + 701, 125 + 411}));
+    EXPECT_EQ(outer, test::MainWindowPlace);
     EXPECT_EQ(test::ClassNameOf(form.Handle()), L"TForm1");
     EXPECT_EQ(test::TextOf(form.Handle()), L"Form1");
     const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
@@ -169,7 +169,7 @@ TEST_F(FormTest, MinimisingHidesTheFormWithTheApplicationWindowUntilItsRestore) 
         EXPECT_TRUE(IsWindowVisible(form.Handle())) << route.name;
         RECT outer;
         GetWindowRect(form.Handle(), &outer);
-        EXPECT_EQ(outer, (RECT{211, 125, 211 + 701, 125 + 411})) << route.name;
+        EXPECT_EQ(outer, test::MainWindowPlace) << route.name;
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(FormTest, ResizingOrMaximisingMovesNoControl) {
 TEST_F(FormTest, CaptureShowsBeneathTheControlsAndScrollsWithTheContent) {
     constexpr int GameWidth = 680;
     constexpr int GameHeight = 450;
-    constexpr int MainWindowRight = 211 + 701;
+    constexpr LONG MainWindowRight = test::MainWindowPlace.right;
     const POINT place = test::AtRightEdge(GameWidth, 0);
     const bool screenCopy = DefaultCaptureMethod() == CaptureMethod::ScreenCopy;
     if (screenCopy && place.x < MainWindowRight) {

@@ -23,6 +23,7 @@
 #include "tests/support/screen_win.h"
 #include "vision/board.h"
 #include "win32/handles_win.h"
+#include "win32/text_win.h"
 #include "win32/wine_win.h"
 
 namespace cornerbot {
@@ -31,7 +32,7 @@ namespace {
 using cornerbot::testing::operator<<;
 using namespace std::chrono_literals;
 
-constexpr wchar_t GameTitle[] = L"Macromedia Flash Player 8";
+const std::wstring GameTitle = Utf8ToWide(expected::GameWindowTitle);
 
 // Over the game from x = 150 and y = 120 of its outer rectangle: over the
 // sample points of columns 6 to 10 and rows 3 to 9.
@@ -87,7 +88,7 @@ protected:
         game_ =
             std::make_unique<test::Process>(test::WindowsPathOf(PRACTICE_GAME_EXE), L"--seed 17 --pos " + at);
         ASSERT_TRUE(game_->Started()) << "cannot start the practice game: error " << game_->StartError();
-        gameWindow_ = test::WaitForVisibleWindow(game_->Id(), nullptr, GameTitle, 30s);
+        gameWindow_ = test::WaitForVisibleWindow(game_->Id(), nullptr, GameTitle.c_str(), 30s);
         ASSERT_NE(gameWindow_, nullptr) << "the game window did not appear";
     }
 
