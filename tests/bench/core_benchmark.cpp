@@ -22,6 +22,7 @@
 #include "search/rect_search.h"
 #include "tests/practice_game/test_boards.h"
 #include "tests/support/boards.h"
+#include "tests/support/plain_double_hue.h"
 #include "tools/practice_game/game.h"
 #include "tools/practice_game/palette.h"
 #include "tools/practice_game/tiles.h"
@@ -48,28 +49,13 @@ const std::array<double, 256> PlainChannelValues = [] {
 // rounding of H × 100 (halves round up): wrong at some half-way points,
 // and as cheap as this arithmetic gets.
 TTileKind PlainDoubleTileKind(TColor color) {
-    const double red = PlainChannelValues[color & 0xFF];
-    const double green = PlainChannelValues[(color >> 8) & 0xFF];
-    const double blue = PlainChannelValues[(color >> 16) & 0xFF];
-    const double max = red > (green > blue ? green : blue) ? red : (green > blue ? green : blue);
-    const double min = red < (green < blue ? green : blue) ? red : (green < blue ? green : blue);
-    if (max == min) {
+    const std::optional<double> hue =
+        test::PlainDoubleHue(PlainChannelValues[color & 0xFF], PlainChannelValues[(color >> 8) & 0xFF],
+                             PlainChannelValues[(color >> 16) & 0xFF]);
+    if (!hue) {
         return 0;
     }
-    const double d = max - min;
-    double raw;
-    if (red == max) {
-        raw = (green - blue) / d;
-    } else if (green == max) {
-        raw = (blue - red) / d + 2;
-    } else {
-        raw = (red - green) / d + 4;
-    }
-    double hue = raw / 6;
-    if (hue < 0) {
-        hue += 1;
-    }
-    const double hundredfold = hue * 100;
+    const double hundredfold = *hue * 100;
     const auto whole = static_cast<int>(hundredfold);
     return TileKindOfHueIndex(hundredfold - whole < 0.5 ? whole : whole + 1);
 }

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <ios>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "tests/support/plain_double_hue.h"
 #include "vision/extended.h"
 
 namespace cornerbot {
@@ -29,28 +31,12 @@ TColor ColorOf(Rgb rgb) {
 // The same formulas with every intermediate result rounded to double, the
 // product H × 100 included.
 int PlainDoubleHueIndex(TColor color) {
-    const double red = (color & 0xFF) / 255.0;
-    const double green = ((color >> 8) & 0xFF) / 255.0;
-    const double blue = ((color >> 16) & 0xFF) / 255.0;
-    const double max = red > (green > blue ? green : blue) ? red : (green > blue ? green : blue);
-    const double min = red < (green < blue ? green : blue) ? red : (green < blue ? green : blue);
-    if (max == min) {
+    const std::optional<double> hue = test::PlainDoubleHue(
+        (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+    if (!hue) {
         return 0;
     }
-    const double d = max - min;
-    double raw;
-    if (red == max) {
-        raw = (green - blue) / d;
-    } else if (green == max) {
-        raw = (blue - red) / d + 2;
-    } else {
-        raw = (red - green) / d + 4;
-    }
-    double hue = raw / 6;
-    if (hue < 0) {
-        hue = hue + 1;
-    }
-    const volatile double hundredfold = hue * 100;
+    const volatile double hundredfold = *hue * 100;
     return static_cast<int>(std::nearbyint(hundredfold));
 }
 
