@@ -8,13 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "memory_sink.h"
@@ -57,42 +60,48 @@ using expected::OffScreenText;
 using expected::ScaledOtherwiseText;
 using expected::UnchangedText;
 
+// Each kind of a run's end as the user and a reader of the record see it:
+// its name in the record, whether it stops every run, and the message it
+// shows, empty for a quiet end.
+struct RunEndSeen {
+    RunEndKind kind;
+    std::string_view name;
+    bool stops;
+    std::string_view message;
+};
+inline constexpr RunEndSeen RunEndsSeen[] = {
+    {RunEndKind::GameMissing, "game missing", false, GameMissingText},
+    {RunEndKind::CaptureFailed, "capture failed", false, NotCapturedText},
+    {RunEndKind::GameClosedBeforeClick, "game closed before a click", true, GameMissingText},
+    {RunEndKind::Minimized, "minimised", false, ""},
+    {RunEndKind::NotAnswering, "not answering", true, NoAnswerText},
+    {RunEndKind::BoardNotFull, "board not full", false, ""},
+    {RunEndKind::Covered, "covered", true, GameCoveredText},
+    {RunEndKind::NoMove, "no move", false, ""},
+    {RunEndKind::MouseMoved, "mouse moved", true, MouseMovedText},
+    {RunEndKind::GameMoved, "game moved", true, GameMovedText},
+    {RunEndKind::StoppedByOtherRun, "stopped by another run", false, ""},
+    {RunEndKind::PlatformError, "platform error", false, ""},
+    {RunEndKind::BoardUnchanged, "board unchanged", true, UnchangedText},
+    {RunEndKind::OffScreen, "off the screen", true, OffScreenText},
+    {RunEndKind::NoBoardNear, "no board near the usual place", false, ""},
+    {RunEndKind::CursorHeldAway, "cursor held away", true, CursorHeldAwayText},
+    {RunEndKind::ScaledOtherwise, "game scaled otherwise", true, ScaledOtherwiseText},
+    {RunEndKind::HigherRights, "game has higher rights", true, HigherRightsText},
+    {RunEndKind::GameMovedDuringClick, "game moved during a click", true, GameMovedText},
+};
+// A kind of end added to the program is added here, or the tests do not build.
+static_assert(std::size(RunEndsSeen) == std::variant_size_v<RunEndDetails>);
+
 // The message the user sees at a run's end of this kind; empty for a quiet
 // end.
 inline std::string_view ShownText(RunEndKind kind) {
-    switch (kind) {
-        case RunEndKind::GameMissing:
-        case RunEndKind::GameClosedBeforeClick:
-            return GameMissingText;
-        case RunEndKind::CaptureFailed:
-            return NotCapturedText;
-        case RunEndKind::NotAnswering:
-            return NoAnswerText;
-        case RunEndKind::Covered:
-            return GameCoveredText;
-        case RunEndKind::MouseMoved:
-            return MouseMovedText;
-        case RunEndKind::GameMoved:
-        case RunEndKind::GameMovedDuringClick:
-            return GameMovedText;
-        case RunEndKind::BoardUnchanged:
-            return UnchangedText;
-        case RunEndKind::OffScreen:
-            return OffScreenText;
-        case RunEndKind::CursorHeldAway:
-            return CursorHeldAwayText;
-        case RunEndKind::ScaledOtherwise:
-            return ScaledOtherwiseText;
-        case RunEndKind::HigherRights:
-            return HigherRightsText;
-        case RunEndKind::NoMove:
-        case RunEndKind::Minimized:
-        case RunEndKind::BoardNotFull:
-        case RunEndKind::NoBoardNear:
-        case RunEndKind::StoppedByOtherRun:
-        case RunEndKind::PlatformError:
-            break;
+    for (const RunEndSeen& end : RunEndsSeen) {
+        if (end.kind == kind) {
+            return end.message;
+        }
     }
+    ADD_FAILURE() << "a kind of end the tests do not know: " << static_cast<int>(kind);
     return {};
 }
 inline constexpr TColor Grey = MakeColor(128, 128, 128);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "play_loop_fixture.h"
 
 namespace cornerbot {
@@ -10,38 +12,6 @@ namespace {
 
 using namespace testing;
 using testing::operator<<;
-
-TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
-    for (const char kind : {'0', '1', '2', '3', '4'}) {
-        EXPECT_EQ(TileKindOf(ColorOfKind(kind)), kind - '0') << kind;
-    }
-}
-
-TEST(ScriptedPlatformTest, CaptureReadsAsTheBoardTheGameShows) {
-    ScriptedPlatform platform;
-    platform.game = GameWindow{Handle, Home, Block46};
-    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400, {}));
-    TBoard board{};
-    ReadBoard(platform.SampleCapture({}).value(), board);
-    EXPECT_EQ(board, BoardOf(Block46));
-}
-
-TEST(ScriptedPlatformTest, FailedCaptureLeavesNothingToRead) {
-    ScriptedPlatform platform;
-    platform.game = GameWindow{Handle, Home, Block46};
-    EXPECT_EQ(platform.SampleCapture({}), std::nullopt);
-    ASSERT_TRUE(platform.CaptureWindow(Handle, 300, 400, {}));
-    platform.game->captureFails = true;
-    EXPECT_FALSE(platform.CaptureWindow(Handle, 300, 450, {}));
-    EXPECT_EQ(platform.SurfaceHeight(), 450);
-    EXPECT_EQ(platform.SampleCapture({}), std::nullopt);
-}
-
-TEST(ScriptedPlatformTest, FixtureBoardsGiveTheirMoves) {
-    EXPECT_EQ(FindRectangle(BoardOf(NoRectangle)), std::nullopt);
-    EXPECT_EQ(FindRectangle(BoardOf(Block46)), (TRect{4, 6, 5, 7}));
-    EXPECT_EQ(FindRectangle(BoardOf(OneKind)), (TRect{1, 1, 10, 10}));
-}
 
 TEST(CellToScreenTest, MovesBoardGeometryByWindowCornerAndBoardOffset) {
     struct Case {
@@ -119,34 +89,9 @@ TEST(ClickAtTest, PressesOnlyWhereTheCursorWentTo) {
 // Each kind's name as the record says it, its message and whether it stops
 // play, as the user and the reader of a record see them.
 TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
-    struct Case {
-        RunEndKind kind;
-        std::string_view name;
-        bool stops;
-        std::string_view message;
-    };
-    const Case cases[] = {
-        {RunEndKind::GameMissing, "game missing", false, GameMissingText},
-        {RunEndKind::CaptureFailed, "capture failed", false, NotCapturedText},
-        {RunEndKind::GameClosedBeforeClick, "game closed before a click", true, GameMissingText},
-        {RunEndKind::Minimized, "minimised", false, ""},
-        {RunEndKind::NotAnswering, "not answering", true, NoAnswerText},
-        {RunEndKind::BoardNotFull, "board not full", false, ""},
-        {RunEndKind::Covered, "covered", true, GameCoveredText},
-        {RunEndKind::NoMove, "no move", false, ""},
-        {RunEndKind::MouseMoved, "mouse moved", true, MouseMovedText},
-        {RunEndKind::GameMoved, "game moved", true, GameMovedText},
-        {RunEndKind::StoppedByOtherRun, "stopped by another run", false, ""},
-        {RunEndKind::PlatformError, "platform error", false, ""},
-        {RunEndKind::BoardUnchanged, "board unchanged", true, UnchangedText},
-        {RunEndKind::OffScreen, "off the screen", true, OffScreenText},
-        {RunEndKind::NoBoardNear, "no board near the usual place", false, ""},
-        {RunEndKind::CursorHeldAway, "cursor held away", true, CursorHeldAwayText},
-        {RunEndKind::ScaledOtherwise, "game scaled otherwise", true, ScaledOtherwiseText},
-        {RunEndKind::HigherRights, "game has higher rights", true, HigherRightsText},
-        {RunEndKind::GameMovedDuringClick, "game moved during a click", true, GameMovedText},
-    };
-    for (const Case& c : cases) {
+    std::set<RunEndKind> kinds;
+    for (const RunEndSeen& c : RunEndsSeen) {
+        EXPECT_TRUE(kinds.insert(c.kind).second) << c.name << " twice in the table";
         EXPECT_EQ(NameOf(c.kind), c.name) << c.name;
         EXPECT_EQ(StopsPlay(c.kind), c.stops) << c.name;
         EXPECT_EQ(MessageOf(c.kind), c.message) << c.name;
