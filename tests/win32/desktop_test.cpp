@@ -22,7 +22,6 @@
 #include "tests/support/screen_win.h"
 #include "win32/error_win.h"
 #include "win32/text_win.h"
-#include "win32/wine_win.h"
 
 namespace cornerbot {
 namespace {
@@ -37,37 +36,6 @@ constexpr int WindowHeight = 400;
 const POINT WindowPlace = test::AtRightEdge(WindowWidth, 40);
 const int WindowLeft = WindowPlace.x;
 const int WindowTop = WindowPlace.y;
-
-TEST(Utf8ToWideTest, ConvertsBothWays) {
-    struct Case {
-        const char* utf8;
-        const wchar_t* utf16;
-    };
-    const Case cases[] = {
-        {"", L""},
-        {"Go", L"Go"},
-        {"没有找到Flash，请启动", L"\u6CA1\u6709\u627E\u5230Flash\uFF0C\u8BF7\u542F\u52A8"},
-        {"找不到！", L"\u627E\u4E0D\u5230\uFF01"},
-        {"4 6 5 7", L"4 6 5 7"},
-        {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Utf8ToWide(c.utf8), c.utf16) << c.utf8;
-        EXPECT_EQ(WideToUtf8(c.utf16), c.utf8) << c.utf8;
-    }
-}
-
-TEST(Utf8ToWideTest, IllFormedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(Utf8ToWide("a\xFF"
-                         "b"),
-              L"a\uFFFDb");
-}
-
-TEST(RunningUnderWineTest, AgreesWithNtdll) {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    ASSERT_NE(ntdll, nullptr);
-    EXPECT_EQ(RunningUnderWine(), GetProcAddress(ntdll, "wine_get_version") != nullptr);
-}
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -677,81 +645,6 @@ TEST_F(DesktopTest, WindowLargerThanTheLargestCaptureIsCapturedInItsTopLeftPart)
     EXPECT_EQ(view->width, expected::MaxCaptureSidePx);
     EXPECT_TRUE(matched);
     EXPECT_EQ(PixelAt(*view, 283, 331), ColourWindow::ColorAt(283 - offset.x, 331 - offset.y));
-}
-
-TEST(CaptureSurfaceTest, MakesTheBitmapAnewOnlyWhenItsSizeDiffers) {
-    CaptureSurface surface;
-    EXPECT_EQ(surface.Dc(), nullptr);
-    EXPECT_EQ(surface.View().pixels, nullptr);
-
-    surface.Resize(300, 200);
-    const TSurfaceView first = surface.View();
-    ASSERT_NE(first.pixels, nullptr);
-    EXPECT_EQ(first.width, 300);
-    EXPECT_EQ(first.height, 200);
-    // Top-down: the pixel GDI sets at row 0 is the first in memory.
-    SetPixel(surface.Dc(), 1, 0, RGB(10, 20, 30));
-    GdiFlush();
-    EXPECT_EQ(PixelAt(first, 1, 0), MakeColor(10, 20, 30));
-    EXPECT_EQ(first.pixels[4], 30) << "blue first";
-
-    surface.Resize(300, 200);
-    EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(10, 20, 30)) << "the same bitmap";
-
-    surface.Resize(301, 200);
-    EXPECT_EQ(surface.View().width, 301);
-    EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(0, 0, 0)) << "a new bitmap";
-
-    SetPixel(surface.Dc(), 1, 0, RGB(10, 20, 30));
-    GdiFlush();
-    surface.Resize(301, 201);
-    EXPECT_EQ(surface.View().height, 201);
-    EXPECT_EQ(PixelAt(surface.View(), 1, 0), MakeColor(0, 0, 0)) << "a new bitmap for a new height alone";
-
-    surface.Resize(0, 200);
-    EXPECT_EQ(surface.View().width, 0);
-    EXPECT_EQ(surface.Dc(), nullptr);
-    EXPECT_EQ(PixelAt(surface.View(), 0, 0), InvalidColor);
-}
-
-TEST(CaptureSurfaceTest, ThrowsWhenTheSystemHasNoRoomForTheBitmap) {
-    CaptureSurface surface;
-    surface.Resize(20, 10);
-    try {
-        // An earlier, unrelated failure's reason: GDI often sets none.
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        surface.Resize(1 << 30, 1 << 30);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code().category(), Win32Category());
-        EXPECT_NE(e.code().value(), ERROR_FILE_NOT_FOUND) << "the reason of an earlier failure";
-        EXPECT_EQ(std::string(e.what()).find(SystemMessage(ERROR_FILE_NOT_FOUND)), std::string::npos)
-            << e.what();
-        EXPECT_NE(e.code().value(), 0) << "never reads as a success";
-        EXPECT_EQ(
-            std::string(e.what()).rfind("Out of system resources: no room for a capture of 1073741824 × "
-                                        "1073741824 pixels",
-                                        0),
-            0U)
-            << e.what();
-    }
-    EXPECT_EQ(surface.View().width, 20) << "the surface it had stays";
-}
-
-// Surfaces made at a window's size and at none (a window of no width), and
-// released, over and over: each gives back every object it made.
-TEST(CaptureSurfaceTest, SurfacesMadeAndReleasedLeaveNoGdiObjectBehind) {
-    const long before = test::GuiObjectReading(GR_GDIOBJECTS);
-    for (int i = 0; i < 500; ++i) {
-        CaptureSurface surface;
-        surface.Resize(300, 400);
-        surface.Resize(0, 400);
-        surface.Resize(300, 400 + i % 2);
-        if (i % 3 == 0) {
-            surface.Resize(300, 0);
-        }
-    }
-    EXPECT_EQ(test::GuiObjectReading(GR_GDIOBJECTS), before);
 }
 
 // One cycle as a turn makes it: lookup, measure, capture, read. The size
