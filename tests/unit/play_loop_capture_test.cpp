@@ -176,7 +176,7 @@ struct SecondCaptureCase {
 class PlayLoopSecondCaptureTest : public PlayLoopTest,
                                   public ::testing::WithParamInterface<SecondCaptureCase> {};
 
-// Mended: a capture that fails ends the run and says whether the game has
+// A capture that fails ends the run and says whether the game has
 // gone or is there but could not be captured; one that draws nothing reads
 // as no board: the last board is never played again.
 TEST_P(PlayLoopSecondCaptureTest, EndsTheRunWithoutPlayingTheLastBoardAgain) {

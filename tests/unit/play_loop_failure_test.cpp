@@ -115,11 +115,11 @@ struct SmallWindowCase {
 class PlayLoopSmallFirstCaptureTest : public PlayLoopTest,
                                       public ::testing::WithParamInterface<SmallWindowCase> {};
 
-// Mended: the capture surface takes the game window's size at every turn. A
+// The capture surface takes the game window's size at every turn. A
 // first run at a minimised or too small window ends quietly, but the next
 // run, of the window at its full size, captures all of it and plays. A
 // minimised window is not even captured.
-TEST_P(PlayLoopSmallFirstCaptureTest, MendedSurfaceFollowsGameWindowSize) {
+TEST_P(PlayLoopSmallFirstCaptureTest, SurfaceFollowsGameWindowSize) {
     ShowGame(GetParam().rect, Block46);
     platform.game->minimized = GetParam().minimized;
     Go();
@@ -148,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(FirstCaptures,
                                                            TRect{0, 0, 250, 300}}),
                          CaseName);
 
-// Mended: with no earlier move in the run there is nothing to play after
+// With no earlier move in the run there is nothing to play after
 // "找不到！". A move of an earlier run is not this run's.
-TEST_F(PlayLoopTest, MendedSearchFailingBeforeAnySuccessEndsRunWithoutMove) {
+TEST_F(PlayLoopTest, SearchFailingBeforeAnySuccessEndsRunWithoutMove) {
     ShowGame(Home, Block46);
     CloseGameAt(2);
     Go();
@@ -163,9 +163,9 @@ TEST_F(PlayLoopTest, MendedSearchFailingBeforeAnySuccessEndsRunWithoutMove) {
     EXPECT_FALSE(loop.Running());
 }
 
-// Mended: a game window that closes right after its lookup found it ends
+// A game window that closes right after its lookup found it ends
 // the run with the lookup's message, before the picture is touched.
-TEST_F(PlayLoopTest, MendedGameWindowGoneBeforeMeasureEndsRunWithMessage) {
+TEST_F(PlayLoopTest, GameWindowGoneBeforeMeasureEndsRunWithMessage) {
     ShowGame(Home, Block46);
     platform.At(Moment::Lookup, 2, [this] {
         platform.game.reset();

@@ -389,7 +389,7 @@ TEST(RecordedClickTest, ClickNotMadeSaysWhatLayThere) {
     }
 }
 
-// Mended: a click the system refuses is not recorded as made; the end line
+// A click the system refuses is not recorded as made; the end line
 // says why it was not.
 TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
     ShowGame(Home, Block46);
@@ -401,7 +401,7 @@ TEST_F(RecordedRun, ClickTheSystemRefusesIsNotRecordedAsMade) {
     EXPECT_EQ(LastLine(sink.record), "run 1 ended: platform error: cannot press the left mouse button");
 }
 
-// Mended: a message box that fails ends the run once, as the record says,
+// A message box that fails ends the run once, as the record says,
 // and the error box tells why.
 TEST_F(RecordedRun, MessageThatCannotBeShownEndsTheRunOnce) {
     platform.AtMessage("没有找到Flash，请启动", 1, [] { throw std::runtime_error("no room for the box"); });
@@ -417,7 +417,7 @@ TEST_F(RecordedRun, MessageThatCannotBeShownEndsTheRunOnce) {
               (std::vector<std::string>{"message: 没有找到Flash，请启动", "error: no room for the box"}));
 }
 
-// Mended: a record that throws (no memory for a line or the capture's copy)
+// A record that throws (no memory for a line or the capture's copy)
 // turns itself off; the run plays on as with no record.
 TEST(RecordThatThrowsTest, TurnsItselfOffAndTheRunGoesOn) {
     ScriptedPlatform platform;
