@@ -290,7 +290,7 @@ TBoard BoardOf(SearchBoard which) {
         case SearchBoard::FourKindsNoMove:
             // The game's four kinds with no move: the board on which the
             // program says "找不到！".
-            board = testing::BoardOf(testing::NoRectangle);
+            board = test::BoardOf(test::NoRectangle);
             break;
         case SearchBoard::Dealt:
             // The practice game's first board from a seed: one with a move,

@@ -32,7 +32,7 @@
 namespace cornerbot::test {
 namespace {
 
-using cornerbot::testing::operator<<;
+using cornerbot::test::operator<<;
 
 // The frame as the system's non-client metrics give it, in pixels. Wine's
 // default is 1, 18, 18: a sizeable frame 3 wider than the border (4), a
@@ -227,10 +227,7 @@ TEST_P(FramePlayTest, FindsTheBoardAndPlaysTheGameToItsEnd) {
     CloseCornerbot();
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames,
-                         FramePlayTest,
-                         ::testing::ValuesIn(FrameCases),
-                         cornerbot::testing::CaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, FramePlayTest, ::testing::ValuesIn(FrameCases), cornerbot::test::CaseName);
 
 struct QuietEndCase {
     const char* name;
@@ -277,10 +274,7 @@ TEST_P(QuietEndTest, EndsTheRunWithNoMessageAndNoClick) {
     EXPECT_TRUE(ReadGameLog().clicks.empty()) << "a click reached the game";
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames,
-                         QuietEndTest,
-                         ::testing::ValuesIn(QuietEndCases),
-                         cornerbot::testing::CaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, QuietEndTest, ::testing::ValuesIn(QuietEndCases), cornerbot::test::CaseName);
 
 // Under Wine the screen copy shows a window over the game black, so no board
 // is found under it: a window over the board the frame moved stops play with

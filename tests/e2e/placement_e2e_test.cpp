@@ -24,7 +24,7 @@
 namespace cornerbot::test {
 namespace {
 
-using cornerbot::testing::operator<<;
+using cornerbot::test::operator<<;
 
 bool Overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -142,7 +142,7 @@ TEST_P(GamePlacementTest, PlaysTheGameToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Placement,
                          GamePlacementTest,
                          ::testing::ValuesIn(PlaceCases),
-                         cornerbot::testing::CaseName);
+                         cornerbot::test::CaseName);
 
 // The second copy's box opens clear of the game, so the first copy's checks
 // find nothing over it and play on to the game's end.

@@ -28,7 +28,7 @@
 namespace cornerbot::test {
 namespace {
 
-using cornerbot::testing::operator<<;
+using cornerbot::test::operator<<;
 
 // A turn's two moves without effect, their pauses and the turn after them.
 constexpr Milliseconds StopAfterReplays = 20s;
@@ -144,7 +144,7 @@ TEST_P(BoardUnchangedTest, StopsAfterTwoMovesWithoutEffect) {
 INSTANTIATE_TEST_SUITE_P(Stops,
                          BoardUnchangedTest,
                          ::testing::ValuesIn(UnchangedCases),
-                         cornerbot::testing::CaseName);
+                         cornerbot::test::CaseName);
 
 // Once the user has asked to close, the boxes close by themselves and the
 // replays stop as they would with a box pressed: the program ends on its own.

@@ -7,7 +7,7 @@
 
 #include "vision/board.h"
 
-namespace cornerbot::testing {
+namespace cornerbot::test {
 
 // A board as the game draws it: 10 strings of 10 digits, row 1 first; each
 // digit is the tile kind of a cell, 0 for a cell the game shows in no tile
@@ -48,4 +48,4 @@ inline TBoard BoardOf(const Kinds& kinds) {
     return board;
 }
 
-}  // namespace cornerbot::testing
+}  // namespace cornerbot::test

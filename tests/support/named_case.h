@@ -1,6 +1,6 @@
 // A table's case goes by its name: in a failing case's output and in the
 // test's own name, which ctest shows. A file of tables says
-// `using testing::operator<<;` inside its own namespace, where GoogleTest
+// `using test::operator<<;` inside its own namespace, where GoogleTest
 // looks for how to print the case.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace cornerbot::testing {
+namespace cornerbot::test {
 
 template <typename Case>
 concept NamedCase = requires(const Case& c) {
@@ -31,4 +31,4 @@ struct CaseNameOf {
 };
 inline constexpr CaseNameOf CaseName;
 
-}  // namespace cornerbot::testing
+}  // namespace cornerbot::test

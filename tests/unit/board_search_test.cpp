@@ -17,8 +17,8 @@
 namespace cornerbot {
 namespace {
 
-using testing::CaseName;
-using testing::operator<<;
+using test::CaseName;
+using test::operator<<;
 
 constexpr int CaptureWidth = 400;
 constexpr int CaptureHeight = 450;

@@ -13,8 +13,8 @@
 namespace cornerbot {
 namespace {
 
-using testing::CaseName;
-using testing::operator<<;
+using test::CaseName;
+using test::operator<<;
 
 struct AreaCase {
     const char* name;

@@ -10,7 +10,7 @@
 
 #include "record/run_record.h"
 
-namespace cornerbot::testing {
+namespace cornerbot::test {
 
 class MemorySink final : public RecordSink {
 public:
@@ -96,4 +96,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace cornerbot::testing
+}  // namespace cornerbot::test

@@ -9,8 +9,8 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 struct CoveredCase {
     const char* name;
@@ -161,7 +161,7 @@ TEST_F(PlayLoopTest, CoverThatTheCaptureDoesNotShowStopsBeforeItsCorner) {
     EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(2)));
     EXPECT_EQ(platform.messages, Lines{Message(GameCoveredText)});
     ASSERT_EQ(EndKinds(), Ends{RunEndKind::Covered});
-    EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{215, 297}, testing::CoverHandle, std::nullopt}}));
+    EXPECT_EQ(ends[0], (RunEnd{ended::Covered{{215, 297}, test::CoverHandle, std::nullopt}}));
 }
 
 struct SecondCaptureCase {

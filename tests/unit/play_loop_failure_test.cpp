@@ -9,8 +9,8 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 struct FailureCase {
     const char* name;

@@ -40,7 +40,7 @@ inline void PrintTo(const RunEnd& end, std::ostream* os) {
     *os << EndText(end, [](WindowHandle window) { return "handle " + std::to_string(window); });
 }
 
-namespace testing {
+namespace test {
 
 using Lines = std::vector<std::string>;
 using Ends = std::vector<RunEndKind>;
@@ -232,5 +232,5 @@ protected:
     RunRecord record{platform, sink, {}};
 };
 
-}  // namespace testing
+}  // namespace test
 }  // namespace cornerbot

@@ -10,8 +10,8 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 // Over cell (1, 1), whose sample point is (131, 129), and no corner of the
 // move 4 6 5 7.

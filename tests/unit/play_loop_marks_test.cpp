@@ -27,8 +27,8 @@ void PrintTo(const PictureMarks& marks, std::ostream* os) {
 
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 // The corners of the move 4 6 5 7 in the capture, in the order they are
 // clicked.

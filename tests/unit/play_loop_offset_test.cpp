@@ -9,8 +9,8 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 // The scripted game's tiles fill the squares round their centres: a board
 // 20 pixels lower reads as a board from 9 to 30 pixels lower and from 11

@@ -8,8 +8,8 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 // What makes a stop, and where: the action runs at the occurrence-th such
 // moment. The run plays Block46 at Home: clicks 1 to 4 of the first move,

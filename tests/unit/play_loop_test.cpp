@@ -10,8 +10,8 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
-using testing::operator<<;
+using namespace test;
+using test::operator<<;
 
 TEST(CellToScreenTest, MovesBoardGeometryByWindowCornerAndBoardOffset) {
     struct Case {

@@ -7,7 +7,7 @@
 
 #include "tests/support/boards.h"
 
-namespace cornerbot::testing {
+namespace cornerbot::test {
 
 // The lines of record, without their line ends; a last line cut short of
 // its end is a line too.
@@ -52,4 +52,4 @@ inline std::vector<Kinds> RecordedBoards(const std::string& record) {
     return boards;
 }
 
-}  // namespace cornerbot::testing
+}  // namespace cornerbot::test

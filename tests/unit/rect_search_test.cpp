@@ -17,8 +17,8 @@
 namespace cornerbot {
 namespace {
 
-using testing::CaseName;
-using testing::operator<<;
+using test::CaseName;
+using test::operator<<;
 using Cell = std::pair<int, int>;  // column, row
 
 // A board on which every cell has a kind of its own, so no four cells match.

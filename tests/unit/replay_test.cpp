@@ -20,9 +20,9 @@
 namespace cornerbot {
 namespace {
 
-using testing::CaseName;
-using testing::LastLine;
-using testing::operator<<;
+using test::CaseName;
+using test::LastLine;
+using test::operator<<;
 
 // Records made by cornerbot playing the practice game under Wine, each with
 // its capture beside it.

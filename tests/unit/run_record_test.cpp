@@ -26,26 +26,26 @@
 namespace cornerbot {
 namespace {
 
-using testing::Away;
-using testing::Block46;
-using testing::CaseName;
-using testing::Click;
+using test::Away;
+using test::Block46;
+using test::CaseName;
+using test::Click;
+using test::CoverHandle;
+using test::EmptyLastCell;
+using test::GameWindow;
+using test::Handle;
+using test::Home;
+using test::Kinds;
+using test::LastLine;
+using test::MemorySink;
+using test::Moment;
+using test::NoRectangle;
+using test::OneKind;
 using ::testing::Contains;
-using testing::CoverHandle;
-using testing::EmptyLastCell;
-using testing::GameWindow;
-using testing::Handle;
-using testing::Home;
-using testing::Kinds;
-using testing::LastLine;
-using testing::MemorySink;
-using testing::Moment;
-using testing::NoRectangle;
 using ::testing::Not;
-using testing::OneKind;
-using testing::operator<<;
-using testing::RecordLines;
-using testing::ScriptedPlatform;
+using test::operator<<;
+using test::RecordLines;
+using test::ScriptedPlatform;
 
 RecordHeader TestHeader() {
     return {"1.0.0 (test)", "Linux, scripted", "1920 x 1080 at 96 dpi; display mode 1920 x 1080", "scripted"};
@@ -144,7 +144,7 @@ TEST(RecordedCaptureTest, CaptureLineNamesTheWayThatGaveThePicture) {
 TEST_F(RecordedRun, TwoGamesAndAClickThatMayHaveLandedElsewhereAreSaidAndReplayed) {
     ShowGame(Home, Block46);
     platform.namesakesBehind = 1;
-    platform.At(Moment::Press, 6, [this] { platform.game->rect = testing::Away; });
+    platform.At(Moment::Press, 6, [this] { platform.game->rect = test::Away; });
     loop.Play();
     const std::vector<std::string> lines = RecordLines(sink.record);
     const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
@@ -208,8 +208,8 @@ TEST_F(RecordedRun, CaptureBesideTheRecordIsTheLastBoardReadCutToItsTopLeft) {
     const TPoint firstCell{expected::FirstSampleX, expected::FirstSampleY};
     const TPoint lastCell{expected::FirstSampleX + 9 * expected::CellPitchPx,
                           expected::FirstSampleY + 9 * expected::CellPitchPx};
-    EXPECT_EQ(pixel(firstCell.x, firstCell.y), testing::ColorOfKind('1'));
-    EXPECT_EQ(pixel(lastCell.x, lastCell.y), testing::ColorOfKind('0'));
+    EXPECT_EQ(pixel(firstCell.x, firstCell.y), test::ColorOfKind('1'));
+    EXPECT_EQ(pixel(lastCell.x, lastCell.y), test::ColorOfKind('0'));
 }
 
 // The C0 controls and DEL, and the bytes that begin the C1 controls in UTF-8.
@@ -747,7 +747,7 @@ BoardColors ColorsOf(const Kinds& kinds) {
     BoardColors colors{};
     for (std::size_t row = 0; row < colors.size(); ++row) {
         for (std::size_t column = 0; column < colors[row].size(); ++column) {
-            colors[row][column] = testing::ColorOfKind(kinds[row][column]);
+            colors[row][column] = test::ColorOfKind(kinds[row][column]);
         }
     }
     return colors;

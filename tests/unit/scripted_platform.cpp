@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-namespace cornerbot::testing {
+namespace cornerbot::test {
 
 void ScriptedPlatform::At(Moment moment, int occurrence, std::function<void()> action) {
     actions_[{moment, {}, occurrence}] = std::move(action);
@@ -420,4 +420,4 @@ void ScriptedPlatform::Paint(const GameWindow& window) {
         }
     }
 }
-}  // namespace cornerbot::testing
+}  // namespace cornerbot::test

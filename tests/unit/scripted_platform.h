@@ -37,7 +37,7 @@
 #include "vision/board.h"
 #include "vision/rect.h"
 
-namespace cornerbot::testing {
+namespace cornerbot::test {
 
 // One colour of each tile kind, at its reference hue; anything else is drawn
 // grey, which reads as kind 0.
@@ -320,4 +320,4 @@ private:
     std::vector<std::pair<int, int>> landed_;  // the cells of the last clicks on the game, from 0
 };
 
-}  // namespace cornerbot::testing
+}  // namespace cornerbot::test

@@ -10,7 +10,7 @@
 namespace cornerbot {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 TEST(ScriptedPlatformTest, DrawsEachKindInAColourOfThatKind) {
     for (const char kind : {'0', '1', '2', '3', '4'}) {

@@ -21,7 +21,7 @@
 namespace cornerbot {
 namespace {
 
-using testing::operator<<;
+using test::operator<<;
 
 using UniqueMenu = UniqueHandle<HMENU, &DestroyMenu>;
 using UniqueModule = UniqueHandle<HMODULE, &FreeLibrary>;
@@ -98,7 +98,7 @@ const FrameCase FrameCases[] = {
 
 class FrameFactsTest : public ::testing::TestWithParam<FrameCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Frames, FrameFactsTest, ::testing::ValuesIn(FrameCases), testing::CaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, FrameFactsTest, ::testing::ValuesIn(FrameCases), test::CaseName);
 
 // Where the platform leaves them open, the numbers are the ones the system
 // tells this test of its window, and each fact has one of its forms.

@@ -29,7 +29,7 @@
 namespace cornerbot {
 namespace {
 
-using cornerbot::testing::operator<<;
+using cornerbot::test::operator<<;
 using namespace std::chrono_literals;
 
 const std::wstring GameTitle = Utf8ToWide(expected::GameWindowTitle);
@@ -186,7 +186,7 @@ TEST_P(OwnWindowTest, CaptureShowsNoPixelOfTheOwnWindowAndTheWindowAtAPointIsThe
 INSTANTIATE_TEST_SUITE_P(OwnWindows,
                          OwnWindowTest,
                          ::testing::ValuesIn(OwnWindowCases),
-                         cornerbot::testing::CaseName);
+                         cornerbot::test::CaseName);
 
 }  // namespace
 }  // namespace cornerbot
