@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/window_handle_win.h"
 #include "win32/dpi_win.h"
 #include "win32/error_win.h"
 #include "win32/message_box_win.h"
@@ -298,24 +299,22 @@ void TForm1::AppendLogLine(std::string_view line) {
 }
 
 bool TForm1::IsMainWindow(WindowHandle window) const {
-    return window == reinterpret_cast<WindowHandle>(Handle());
+    return window == ToHandle(Handle());
 }
 
 // The form is owned by the application window, which the system keeps
 // behind it: the owner goes behind the game first. The Z order is read back,
 // since the system may keep a window in front (a topmost game, say).
 bool TForm1::PlaceBehind(WindowHandle window) {
-    const HWND game = reinterpret_cast<HWND>(window);
+    const HWND game = ToHwnd(window);
     constexpr UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     SetWindowPos(application_.Handle(), game, 0, 0, 0, 0, Flags);
     SetWindowPos(Handle(), game, 0, 0, 0, 0, Flags);
     bool behind = false;
-    constexpr int MaxWindows = 10000;
-    HWND next = GetWindow(game, GW_HWNDNEXT);
-    for (int seen = 0; next != nullptr && !behind && seen < MaxWindows; ++seen) {
+    ForEachWindowBehind(game, [&](HWND next) {
         behind = next == Handle();
-        next = GetWindow(next, GW_HWNDNEXT);
-    }
+        return !behind;
+    });
     if (behind && RunningUnderWine()) {
         RaiseOnTheScreen(game);
     }
@@ -331,19 +330,18 @@ bool TForm1::PlaceBehind(WindowHandle window) {
 // a game that hangs meanwhile cannot hang cornerbot, and a message that asks
 // for nothing, served after them, waits a while at most until they are made.
 void TForm1::RaiseOnTheScreen(HWND game) {
-    HWND front = GetWindow(game, GW_HWNDPREV);
-    while (front != nullptr && !IsWindowVisible(front)) {
-        front = GetWindow(front, GW_HWNDPREV);
-    }
-    if (front != nullptr) {
+    bool shownInFront = false;
+    ForEachWindowInFront(game, [&](HWND front) {
+        shownInFront = IsWindowVisible(front) != FALSE;
+        return !shownInFront;
+    });
+    if (shownInFront) {
         return;
     }
     constexpr UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS;
     SetWindowPos(game, Handle(), 0, 0, 0, 0, Flags);
     SetWindowPos(game, HWND_TOP, 0, 0, 0, 0, Flags);
-    constexpr UINT AnswerTimeout = 2000;  // ms
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, AnswerTimeout, &result);
+    AnswersInTime(game);
 }
 
 // Enter on the focused button clicks it, as Space does. The keyboard

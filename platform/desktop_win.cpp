@@ -10,6 +10,7 @@
 
 #include "platform/frame_facts_win.h"
 #include "platform/integrity_win.h"
+#include "platform/window_handle_win.h"
 #include "play/capture_area.h"
 #include "win32/error_win.h"
 #include "win32/handles_win.h"
@@ -24,18 +25,6 @@
 namespace cornerbot {
 
 namespace {
-
-// How long a game window has to answer before it counts as hung. A capture
-// on Windows waits for the window's thread, as long as it takes.
-constexpr UINT AnswerTimeout = 2000;  // ms
-
-HWND ToHwnd(WindowHandle window) {
-    return reinterpret_cast<HWND>(window);
-}
-
-WindowHandle ToHandle(HWND window) {
-    return reinterpret_cast<WindowHandle>(window);
-}
 
 // The state of one lookup through EnumWindows, which lists the top-level
 // windows from the front of the Z order to its back.
@@ -95,18 +84,6 @@ bool ShowsNothingOfItself(HWND window) {
     DWORD flags = 0;
     return GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) != 0 &&
            alpha == 0;
-}
-
-// The top-level windows in front of window, from the one right in front of
-// it to the frontmost; bounded, since the Z order may change meanwhile.
-template <typename Visit>
-void ForEachWindowInFront(HWND window, Visit visit) {
-    constexpr int MaxWindows = 10000;
-    HWND front = GetWindow(window, GW_HWNDPREV);
-    for (int seen = 0; front != nullptr && seen < MaxWindows; ++seen) {
-        visit(front);
-        front = GetWindow(front, GW_HWNDPREV);
-    }
 }
 
 // The virtual screen's bounding rectangle. Under Wine each of its metrics
@@ -178,19 +155,17 @@ std::optional<TRect> Win32Desktop::MeasureWindow(WindowHandle window) {
     if (!GetWindowRect(ToHwnd(window), &rect)) {
         return std::nullopt;
     }
-    return TRect{rect.left, rect.top, rect.right, rect.bottom};
+    return ToTRect(rect);
 }
 
 bool Win32Desktop::IsMinimized(WindowHandle window) {
     return IsIconic(ToHwnd(window)) != FALSE;
 }
 
-// SMTO_BLOCK: no message sent to cornerbot meanwhile is served, so nothing
-// of its own (a press of "Go" sent by another program) runs inside the wait.
+// A capture on Windows waits for the window's thread, as long as it takes:
+// the turn asks first.
 TAnswer Win32Desktop::AskWindow(WindowHandle window) {
-    DWORD_PTR result = 0;
-    if (SendMessageTimeoutW(ToHwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, AnswerTimeout,
-                            &result) != 0) {
+    if (AnswersInTime(ToHwnd(window))) {
         return TAnswer::Answered;
     }
     return IsWindow(ToHwnd(window)) ? TAnswer::NoAnswer : TAnswer::Gone;
@@ -283,7 +258,7 @@ bool Win32Desktop::Take(HWND window, CaptureWay way) {
             // A window gone since it was measured has no rectangle: nothing to copy.
             RECT rect{};
             if (GetWindowRect(window, &rect)) {
-                drawn = CopyFromScreen(window, TRect{rect.left, rect.top, rect.right, rect.bottom});
+                drawn = CopyFromScreen(window, ToTRect(rect));
             }
             break;
         }
@@ -371,8 +346,9 @@ bool Win32Desktop::CopyFromScreen(HWND window, const TRect& windowRect) {
     ForEachWindowInFront(window, [&](HWND front) {
         RECT rect{};
         if (IsWindowVisible(front) && !IsIconic(front) && GetWindowRect(front, &rect)) {
-            inFront.push_back({front, TRect{rect.left, rect.top, rect.right, rect.bottom}});
+            inFront.push_back({front, ToTRect(rect)});
         }
+        return true;
     });
     GdiFlush();
     ownWindows_.Find(window, windowRect, *onScreen, surface_.View(), inFront);
@@ -410,11 +386,10 @@ std::optional<TRect> Win32Desktop::ClientArea(WindowHandle window) {
 // screen showing one of cornerbot's own windows over the game, that window
 // is there.
 WindowHandle Win32Desktop::WindowAt(TPoint point) {
-    const RECT screen{screen_.Left, screen_.Top, screen_.Right, screen_.Bottom};
-    const POINT at{point.x, point.y};
-    if (!PtInRect(&screen, at)) {
+    if (!Contains(screen_, point)) {
         return 0;
     }
+    const POINT at{point.x, point.y};
     const HWND window = point_.windowFromPoint(at);
     if (window == nullptr) {
         return 0;

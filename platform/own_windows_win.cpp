@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/window_handle_win.h"
 #include "play/capture_area.h"
 #include "win32/handles_win.h"
 
@@ -21,9 +22,6 @@ namespace {
 // earlier capture of the game's ground).
 constexpr std::int64_t ShownShareNumerator = 15;
 constexpr std::int64_t ShownShareDenominator = 16;
-
-// The Z order may change while it is walked.
-constexpr int MaxWindows = 10000;
 
 struct Candidate {
     HWND window = nullptr;
@@ -55,8 +53,7 @@ BOOL CALLBACK LookAtThreadWindow(HWND window, LPARAM lParam) {
         return TRUE;
     }
     const std::optional<TRect> inCapture =
-        CaptureAreaOf(TRect{rect.left, rect.top, rect.right, rect.bottom}, windows.windowRect,
-                      windows.captureWidth, windows.captureHeight);
+        CaptureAreaOf(ToTRect(rect), windows.windowRect, windows.captureWidth, windows.captureHeight);
     if (!inCapture) {
         return TRUE;
     }
@@ -141,16 +138,15 @@ void OwnWindowsShown::Find(HWND game,
     }
     // From the front: one own window may lie over another.
     std::vector<Candidate> behind;
-    HWND next = GetWindow(game, GW_HWNDNEXT);
-    for (int seen = 0; next != nullptr && seen < MaxWindows && !candidates.empty(); ++seen) {
+    ForEachWindowBehind(game, [&](HWND next) {
         const auto found = std::find_if(candidates.begin(), candidates.end(),
                                         [&](const Candidate& own) { return own.window == next; });
         if (found != candidates.end()) {
             behind.push_back(*found);
             candidates.erase(found);
         }
-        next = GetWindow(next, GW_HWNDNEXT);
-    }
+        return !candidates.empty();
+    });
     game_ = game;
     std::vector<TRect> covered;
     for (const WindowInFront& front : inFront) {
