@@ -20,6 +20,7 @@
 #include "app/application_win.h"
 #include "app/command_line_win.h"
 #include "app/form1_win.h"
+#include "play/play_loop.h"
 #include "win32/handles_win.h"
 #include "win32/message_box_win.h"
 #include "win32/text_win.h"
@@ -40,8 +41,9 @@ bool Overlap(const RECT& a, const RECT& b) {
 // The outer rectangles of the visible game windows on the desktop.
 std::vector<RECT> GameWindows() {
     std::vector<RECT> games;
+    const std::wstring title = cornerbot::Utf8ToWide(cornerbot::GameWindowTitle);
     HWND game = nullptr;
-    while ((game = FindWindowExW(nullptr, game, nullptr, L"Macromedia Flash Player 8")) != nullptr) {
+    while ((game = FindWindowExW(nullptr, game, nullptr, title.c_str())) != nullptr) {
         RECT rect{};
         if (IsWindowVisible(game) && !IsIconic(game) && GetWindowRect(game, &rect)) {
             games.push_back(rect);
