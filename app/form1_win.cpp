@@ -1,12 +1,10 @@
 #include "app/form1_win.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/window_handle_win.h"
-#include "win32/dpi_win.h"
 #include "win32/error_win.h"
 #include "win32/message_box_win.h"
 #include "win32/text_win.h"
@@ -128,8 +126,11 @@ HWND CreateControl(DWORD exStyle,
 
 }  // namespace
 
-TForm1::TForm1(TApplication& application, MessageBoxCall showBox)
-    : application_(application), showBox_(showBox) {
+TForm1::TForm1(TApplication& application,
+               FormOwner& owner,
+               const CaptureSurface& picture,
+               MessageBoxCall showBox)
+    : application_(application), owner_(owner), picture_(picture), showBox_(showBox) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.style = CS_DBLCLKS;
@@ -194,15 +195,6 @@ TForm1::~TForm1() {
     if (Handle() != nullptr) {
         DestroyWindow(Handle());
     }
-}
-
-void TForm1::RecordRunsTo(RecordPaths paths) {
-    playLoop_.Watch(nullptr);
-    runRecord_.reset();
-    recordFile_ = std::make_unique<RecordFile>(std::move(paths));
-    runRecord_ =
-        std::make_unique<RunRecord>(desktop_, *recordFile_, SystemRecordHeader(DefaultCaptureMethod()));
-    playLoop_.Watch(runRecord_.get());
 }
 
 void TForm1::SetPictureSize(int width, int height) {
@@ -433,28 +425,17 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
-// A compatibility setting ("override high DPI scaling") makes the process
-// DPI aware whatever its manifest says, and the system makes the thread so
-// again in each of the window's messages: each press unmakes it for its run.
-// Wine makes every program per-monitor aware, the game too, whatever its
-// manifest says: there cornerbot stays as aware as the game.
 void TForm1::Button1Click() {
-    {
-        std::optional<DpiUnawareThread> unaware;
-        if (!RunningUnderWine()) {
-            unaware.emplace();
-        }
-        playLoop_.Play();
-    }
+    owner_.GoPressed();
     // Closing during a run waited for the outermost run to end.
-    if (closeRequested_ && !playLoop_.Running()) {
+    if (closeRequested_ && !owner_.Playing()) {
         EndProgram();
     }
 }
 
 void TForm1::Close() {
     closeRequested_ = true;
-    if (!playLoop_.Running()) {
+    if (!owner_.Playing()) {
         EndProgram();
         return;
     }
@@ -483,10 +464,10 @@ void TForm1::Paint() {
     // Image1's bounds, with the marks over it; the face colour everywhere
     // else.
     const RECT image = ImageRect();
-    const int width = std::min<int>(imageSize_.cx, surface_.Width());
-    const int height = std::min<int>(imageSize_.cy, surface_.Height());
+    const int width = std::min<int>(imageSize_.cx, picture_.Width());
+    const int height = std::min<int>(imageSize_.cy, picture_.Height());
     if (width > 0 && height > 0) {
-        BitBlt(dc, image.left, image.top, width, height, surface_.Dc(), 0, 0, SRCCOPY);
+        BitBlt(dc, image.left, image.top, width, height, picture_.Dc(), 0, 0, SRCCOPY);
         PaintMarks(dc, {image.left, image.top, image.left + width, image.top + height});
         ExcludeClipRect(dc, image.left, image.top, image.left + width, image.top + height);
     }

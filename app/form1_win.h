@@ -1,29 +1,43 @@
 // The main window: the "Go" button, the latest capture of the game window
-// (Image1, drawn on the form itself) and the log (Memo1).
+// (Image1, drawn on the form itself) and the log (Memo1). A view: its owner
+// (AppHost, app/app_host_win.h) holds the play machinery and plays.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
+#include <string_view>
 
 #include "app/application_win.h"
 #include "platform/capture_surface_win.h"
-#include "platform/desktop_win.h"
-#include "platform/record_file_win.h"
-#include "play/play_loop.h"
+#include "play/main_window.h"
 #include "win32/handles_win.h"
 #include "win32/message_box_win.h"
 #include "win32/window_win.h"
 
 namespace cornerbot {
 
+// Whoever plays for the form: the form shows the picture, the button and the
+// log, and passes "Go" and closing on.
+class FormOwner {
+public:
+    virtual ~FormOwner() = default;
+    // "Go" was pressed: one run, which returns when it has ended.
+    virtual void GoPressed() = 0;
+    // Whether a run of any depth is under way: the window closes once the
+    // outermost one has ended.
+    virtual bool Playing() const = 0;
+};
+
 class TForm1 final : public MainWindow, public WindowBase {
 public:
     // Makes the window from its stored layout, owned by the application
     // window, hidden until TApplication::ShowMainForm. Throws Win32Error
-    // when the system cannot make it.
-    // Its boxes go through showBox, the system's unless a test's.
-    explicit TForm1(TApplication& application, MessageBoxCall showBox = &MessageBoxW);
+    // when the system cannot make it. Image1 shows picture, which the owner
+    // captures into; its boxes go through showBox.
+    TForm1(TApplication& application,
+           FormOwner& owner,
+           const CaptureSurface& picture,
+           MessageBoxCall showBox);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
     ~TForm1() override;
@@ -39,14 +53,6 @@ public:
     bool CloseRequested() const override { return closeRequested_; }
     bool IsMainWindow(WindowHandle window) const override;
     bool PlaceBehind(WindowHandle window) override;
-
-    // Each run from now on writes its record to paths, the one before
-    // replaced.
-    void RecordRunsTo(RecordPaths paths);
-
-    // Image1's picture as the last capture left it, which board reading
-    // samples and the record copies; the marks lie over it, never in it.
-    const CaptureSurface& Capture() const { return surface_; }
 
 private:
     static LRESULT Button1Proc(WNDPROC buttonProc, HWND button, UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,12 +71,11 @@ private:
     void PlaceControls();
 
     TApplication& application_;
+    FormOwner& owner_;
+    // Image1's picture as the last capture left it; the marks lie over it,
+    // never in it.
+    const CaptureSurface& picture_;
     MessageBoxCall showBox_;
-    CaptureSurface surface_;  // Image1's picture, into which the desktop captures
-    Win32Desktop desktop_{surface_};
-    PlayLoop playLoop_{desktop_, *this};
-    std::unique_ptr<RecordFile> recordFile_;
-    std::unique_ptr<RunRecord> runRecord_;
 
     HWND button1_ = nullptr;
     HWND memo1_ = nullptr;

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_host_win.h"
 #include "app/application_win.h"
 #include "app/command_line_win.h"
-#include "app/form1_win.h"
 #include "play/play_loop.h"
 #include "win32/handles_win.h"
 #include "win32/message_box_win.h"
@@ -170,9 +170,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int cmdShow) {
             return BadCommandLine;
         }
         TApplication application(title);
-        TForm1 form(application);
-        form.RecordRunsTo(options->recordPath ? RecordPathsFor(*options->recordPath) : DefaultRecordPaths());
-        application.ShowMainForm(form.Handle(), cmdShow);
+        AppHost host(application);
+        host.RecordRunsTo(options->recordPath ? RecordPathsFor(*options->recordPath) : DefaultRecordPaths());
+        application.ShowMainForm(host.Form().Handle(), cmdShow);
         application.Run();
     } catch (const std::exception& e) {
         // A failed start reads "cannot create the main window: <the system's

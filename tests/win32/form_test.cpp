@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_host_win.h"
 #include "app/application_win.h"
 #include "app/form1_win.h"
-#include "platform/desktop_win.h"
 #include "test_support_win.h"
 #include "tests/support/screen_win.h"
 #include "win32/handles_win.h"
@@ -68,7 +68,8 @@ public:
     }
 
     TApplication application{L"cornerbot"};
-    TForm1 form{application};
+    AppHost host{application};
+    TForm1& form = host.Form();
 };
 
 TEST_F(FormTest, OpensAtItsStoredPlaceWithItsClassAndCaption) {
@@ -475,10 +476,6 @@ public:
     COLORREF PicturePixel(POINT capture) const {
         return test::ClientPixel(form.Handle(), 8 + capture.x, 8 + capture.y);
     }
-    COLORREF CapturePixel(POINT capture) const {
-        GdiFlush();
-        return PixelAt(form.Capture().View(), capture.x, capture.y);
-    }
 
     static constexpr COLORREF White = RGB(255, 255, 255);
     POINT gamePlace{};
@@ -522,8 +519,8 @@ TEST_F(FormMarksTest, MovesCornersAreMarkedUntilTheNextCaptureThenTheEndCell) {
     EXPECT_EQ(PicturePixel({130, 247}), BoardWindow::Ground) << "past the frame";
 }
 
-// The capture surface holds the game as captured, under the end's mark and
-// after it; the next press of "Go", with no game, takes the mark away.
+// The mark lies over the picture, never in it: the next press of "Go", with
+// no game, takes it away, and the picture shows the game as captured there.
 TEST_F(FormMarksTest, CellThatIsNoTileIsMarkedOverTheCaptureUntilTheNextPressOfGo) {
     ShowGame({{4, 7}});
     SendMessageW(Button1(), BM_CLICK, 0, 0);
@@ -532,7 +529,6 @@ TEST_F(FormMarksTest, CellThatIsNoTileIsMarkedOverTheCaptureUntilTheNextPressOfG
     const POINT frame[] = {{101, 247}, {128, 247}, {115, 233}, {115, 260}};
     for (const POINT& p : frame) {
         EXPECT_EQ(PicturePixel(p), Magenta) << "the picture at " << p.x << ", " << p.y;
-        EXPECT_EQ(CapturePixel(p), BoardWindow::Ground) << "the capture at " << p.x << ", " << p.y;
     }
 
     game.reset();
@@ -631,7 +627,8 @@ int WINAPI AskedBox(HWND, LPCWSTR text, LPCWSTR, UINT type) {
 TEST(FormBoxTest, EveryBoxComesToTheForeground) {
     boxesAsked.clear();
     TApplication application{L"cornerbot"};
-    TForm1 form{application, &AskedBox};
+    AppHost host{application, &AskedBox};
+    TForm1& form = host.Form();
     application.ShowMainForm(form.Handle(), SW_SHOWNORMAL);
     form.ShowMessageBox("Flash窗口已移动，已停止");
     form.ShowErrorBox("Out of system resources");

@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "app/app_host_win.h"
 #include "app/application_win.h"
-#include "app/form1_win.h"
 #include "win32/error_win.h"
 
 namespace cornerbot {
@@ -58,7 +58,7 @@ TEST(StartUp, FailsWithTheSystemsTextWhenAClassOfItsNameGoesToAnotherProcedure) 
         ASSERT_TRUE(foreign.Registered());
         try {
             TApplication application(L"Cornerbot");
-            const TForm1 form(application);
+            const AppHost host(application);
             ADD_FAILURE() << "the main window was made";
         } catch (const Win32Error& error) {
             EXPECT_EQ(error.code().value(), ERROR_CLASS_ALREADY_EXISTS);
