@@ -361,6 +361,24 @@ TEST_F(PlayLoopTest, NestedRunComparesOnlyWithItsOwnTurns) {
     EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardUnchanged, RunEndKind::StoppedByOtherRun}));
 }
 
+// A run nested in "找不到！" reads a board of its own: the outer run plays
+// its last move again on the board it read itself, and counts the next turns
+// against that one. Two more turns reading it again stop play.
+TEST_F(PlayLoopTest, RunNestedInNoMoveMessageLeavesTheOuterRunsBoardAlone) {
+    ShowGame(Home, Block46);
+    platform.game->frozen = true;
+    platform.At(Moment::MessagePoint, 2, [this] { platform.game->board = NoRectangle; });
+    platform.AtMessage(NoMoveText, 1, [this] {
+        platform.game->board = EmptyLastCell;
+        Go();
+        platform.game->board = NoRectangle;
+    });
+    Go();
+    EXPECT_TRUE(SameClicks(platform.clicks, MovesAtHome(12)));
+    EXPECT_EQ(platform.messages, (Lines{Message(NoMoveText), Message(NoMoveText), Message(UnchangedText)}));
+    EXPECT_EQ(EndKinds(), (Ends{RunEndKind::BoardNotFull, RunEndKind::BoardUnchanged}));
+}
+
 struct AnswerCase {
     const char* name;
     TAnswer answer;
