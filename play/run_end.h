@@ -42,12 +42,6 @@ enum class RunEndKind {
     GameMovedDuringClick,
 };
 
-struct Cell {
-    int column = 0;
-    int row = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-
 // What every end of one kind shares.
 struct RunEndFacts {
     RunEndKind kind;

@@ -1,12 +1,19 @@
-// A point, and a rectangle given by its four edges, as Win32's POINT and
-// RECT: a window's outer rectangle in screen pixels, or a cell rectangle
-// whose Left and Right are the columns and Top and Bottom the rows of its four
-// corner cells.
+// The board's and the screen's geometry: a cell of the board by its 1-based
+// column and row; a point, and a rectangle given by its four edges, as
+// Win32's POINT and RECT: a window's outer rectangle in screen pixels, or a
+// cell rectangle whose Left and Right are the columns and Top and Bottom the
+// rows of its four corner cells.
 #pragma once
 
 #include <cstdint>
 
 namespace cornerbot {
+
+struct Cell {
+    int column = 0;
+    int row = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
 
 struct TPoint {
     int x = 0;
