@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/capture_area.h"
 #include "platform/frame_facts_win.h"
 #include "platform/integrity_win.h"
 #include "platform/window_handle_win.h"
-#include "play/capture_area.h"
 #include "win32/error_win.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/capture_area.h"
 #include "platform/window_handle_win.h"
-#include "play/capture_area.h"
 #include "win32/handles_win.h"
 
 namespace cornerbot {

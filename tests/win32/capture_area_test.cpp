@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "play/capture_area.h"
+#include "platform/capture_area.h"
 #include "tests/support/named_case.h"
 
 namespace cornerbot {

@@ -1,4 +1,4 @@
-#include "play/capture_area.h"
+#include "platform/capture_area.h"
 
 #include <algorithm>
 #include <cstdint>
