@@ -14,6 +14,7 @@
 
 #include "search/rect_search.h"
 #include "vision/board_search.h"
+#include "vision/rect_text.h"
 
 namespace cornerbot {
 
@@ -110,11 +111,6 @@ bool ScaledOtherwise(const TScaling& scaling) {
 
 bool HigherRights(const TRights& rights) {
     return rights.gameClosed || (rights.cornerbot && rights.game && *rights.game > *rights.cornerbot);
-}
-
-std::string LogLineOf(const TRect& foundRect) {
-    return std::to_string(foundRect.Left) + ' ' + std::to_string(foundRect.Top) + ' ' +
-           std::to_string(foundRect.Right) + ' ' + std::to_string(foundRect.Bottom);
 }
 
 PlayLoop::PlayLoop(Desktop& desktop, MainWindow& mainWindow) : desktop_(desktop), mainWindow_(mainWindow) {}

@@ -17,6 +17,7 @@
 #include "search/rect_search.h"
 #include "vision/board.h"
 #include "vision/board_search.h"
+#include "vision/rect_text.h"
 
 namespace cornerbot {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "play/play_loop.h"
 #include "record/bitmap_file.h"
 #include "record/record_words.h"
+#include "vision/rect_text.h"
 
 namespace cornerbot {
 

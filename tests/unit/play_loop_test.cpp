@@ -40,12 +40,6 @@ TEST(CellToScreenTest, MovesBoardGeometryByWindowCornerAndBoardOffset) {
     }
 }
 
-TEST(LogLineOfTest, FourDecimalsSeparatedBySpaces) {
-    EXPECT_EQ(LogLineOf({2, 3, 9, 10}), "2 3 9 10");
-    EXPECT_EQ(LogLineOf({4, 6, 5, 7}), "4 6 5 7");
-    EXPECT_EQ(LogLineOf({10, 10, 10, 10}), "10 10 10 10");
-}
-
 // A program may confine the cursor (ClipCursor): the move then leaves it at
 // the rectangle's edge, and the press is made only when that lies within 8
 // pixels of the click point in both directions.
