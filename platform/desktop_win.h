@@ -1,5 +1,6 @@
 // The game's side of a turn over Win32: window lookup, measuring and capture,
-// the system mouse and the thread's pauses.
+// the system mouse and the thread's pauses; and what the record of a run
+// reads of the desktop itself.
 #pragma once
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/capture_surface_win.h"
 #include "platform/own_windows_win.h"
 #include "play/desktop.h"
+#include "record/run_record.h"
 #include "win32/wine_win.h"
 
 namespace cornerbot {
@@ -66,7 +68,7 @@ struct PointCalls {
 // Cursor moves and button presses that the system refuses (input blocked by
 // another program, a locked desktop, a window of a higher integrity level
 // under the cursor) throw Win32Error, which ends the run in the error box.
-class Win32Desktop final : public Desktop {
+class Win32Desktop final : public Desktop, public DesktopFacts {
 public:
     // Captures go into surface, which its owner (the main window) shows.
     explicit Win32Desktop(CaptureSurface& surface,

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "vision/board.h"
@@ -149,13 +148,6 @@ public:
     // Blocks the thread, dispatching nothing.
     virtual void Pause(std::uint32_t milliseconds) = 0;
 
-    // For the record of a run. The window's class name (UTF-8), never its
-    // title, which may be private; empty when the window has gone.
-    virtual std::string WindowClassOf(WindowHandle window) = 0;
-    // The window's frame as the system draws it, one line of UTF-8 text that
-    // begins "frame": where its client area lies, its menu bar, what the
-    // system says of its scale.
-    virtual std::string FrameFactsOf(WindowHandle window) = 0;
     // A copy of the capture surface's top-left part, up to maxWidth ×
     // maxHeight pixels; nullopt when it holds no capture.
     virtual std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) = 0;

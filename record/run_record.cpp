@@ -205,7 +205,7 @@ std::string EndText(const RunEnd& end, const std::function<std::string(WindowHan
     return std::string(end.Facts().name) + std::visit(EndDetailsText{windowClass}, end.details);
 }
 
-RunRecord::RunRecord(Desktop& desktop,
+RunRecord::RunRecord(DesktopFacts& desktop,
                      RecordSink& sink,
                      RecordHeader header,
                      RecordLimits limits,

@@ -70,9 +70,28 @@ std::string EndText(const RunEnd& end, const std::function<std::string(WindowHan
 // The colour as the record writes it: RRGGBB, or ------ for none.
 std::string ColorText(TColor color);
 
+// What the record reads of the desktop itself, beyond what the play loop
+// tells it of a run. Implemented over Win32 by Win32Desktop
+// (platform/desktop_win.h) and, for the tests, by the scripted platform
+// (tests/unit/scripted_platform.h).
+class DesktopFacts {
+public:
+    virtual ~DesktopFacts() = default;
+    // The window's class name (UTF-8), never its title, which may be
+    // private; empty when the window has gone.
+    virtual std::string WindowClassOf(WindowHandle window) = 0;
+    // The window's frame as the system draws it, one line of UTF-8 text that
+    // begins "frame": where its client area lies, its menu bar, what the
+    // system says of its scale.
+    virtual std::string FrameFactsOf(WindowHandle window) = 0;
+    // As Desktop::CopyCapture: the capture surface's top-left part, up to
+    // maxWidth × maxHeight pixels; nullopt when it holds no capture.
+    virtual std::optional<CaptureImage> CopyCapture(int maxWidth, int maxHeight) = 0;
+};
+
 class RunRecord final : public RunObserver {
 public:
-    RunRecord(Desktop& desktop,
+    RunRecord(DesktopFacts& desktop,
               RecordSink& sink,
               RecordHeader header,
               RecordLimits limits = {},
@@ -103,7 +122,7 @@ private:
     void KeepTurnsBounded();
     std::string ClassOf(WindowHandle window);
 
-    Desktop& desktop_;
+    DesktopFacts& desktop_;
     RecordSink& sink_;
     RecordHeader header_;
     RecordLimits limits_;

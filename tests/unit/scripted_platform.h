@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "play/play_loop.h"
+#include "record/run_record.h"
 #include "tests/support/boards.h"
 #include "tests/support/expected.h"
 #include "vision/board.h"
@@ -135,7 +136,7 @@ enum class Moment {
     Press,
 };
 
-class ScriptedPlatform : public Desktop, public MainWindow {
+class ScriptedPlatform : public Desktop, public DesktopFacts, public MainWindow {
 public:
     static constexpr std::size_t MaxCalls = 20000;
 
