@@ -506,17 +506,7 @@ std::optional<CaptureImage> Win32Desktop::CopyCapture(int maxWidth, int maxHeigh
     if (!holdsCapture_) {
         return std::nullopt;
     }
-    const TSurfaceView view = surface_.View();
-    CaptureImage image;
-    image.width = std::clamp(view.width, 0, maxWidth);
-    image.height = std::clamp(view.height, 0, maxHeight);
-    image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            image.pixels.push_back(PixelAt(view, x, y));
-        }
-    }
-    return image;
+    return CopyOf(surface_.View(), maxWidth, maxHeight);
 }
 
 }  // namespace cornerbot

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "vision/board.h"
 #include "vision/hue.h"
 
 namespace cornerbot {
@@ -16,5 +17,8 @@ struct CaptureImage {
 
     friend bool operator==(const CaptureImage&, const CaptureImage&) = default;
 };
+
+// A copy of surface's top-left part, up to maxWidth × maxHeight pixels.
+CaptureImage CopyOf(const TSurfaceView& surface, int maxWidth, int maxHeight);
 
 }  // namespace cornerbot

@@ -300,14 +300,7 @@ std::optional<CaptureImage> ScriptedPlatform::CopyCapture(int maxWidth, int maxH
     if (!holdsCapture_) {
         return std::nullopt;
     }
-    const TSurfaceView view = surface_ ? surface_->View() : TSurfaceView{};
-    CaptureImage image{std::clamp(view.width, 0, maxWidth), std::clamp(view.height, 0, maxHeight), {}};
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            image.pixels.push_back(PixelAt(view, x, y));
-        }
-    }
-    return image;
+    return CopyOf(surface_ ? surface_->View() : TSurfaceView{}, maxWidth, maxHeight);
 }
 
 void ScriptedPlatform::Count() {
