@@ -22,16 +22,4 @@ std::optional<Cell> RunEnd::CellOfEnd() const {
     return std::nullopt;
 }
 
-bool StopsPlay(RunEndKind kind) {
-    return FactsOf(kind).stopsPlay;
-}
-
-std::string_view MessageOf(RunEndKind kind) {
-    return FactsOf(kind).message;
-}
-
-std::string_view NameOf(RunEndKind kind) {
-    return FactsOf(kind).name;
-}
-
 }  // namespace cornerbot

@@ -324,9 +324,4 @@ struct RunEnd {
     friend bool operator==(const RunEnd&, const RunEnd&) = default;
 };
 
-// A kind's facts one by one, as its row says them.
-bool StopsPlay(RunEndKind kind);
-std::string_view MessageOf(RunEndKind kind);
-std::string_view NameOf(RunEndKind kind);
-
 }  // namespace cornerbot

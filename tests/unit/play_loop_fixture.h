@@ -34,7 +34,7 @@ namespace cornerbot {
 // Failing cases name an end by its words, not by its number, and say its
 // details as the record does.
 inline void PrintTo(RunEndKind kind, std::ostream* os) {
-    *os << NameOf(kind);
+    *os << FactsOf(kind).name;
 }
 inline void PrintTo(const RunEnd& end, std::ostream* os) {
     *os << EndText(end, [](WindowHandle window) { return "handle " + std::to_string(window); });

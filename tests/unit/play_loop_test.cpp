@@ -86,9 +86,10 @@ TEST(RunEndTest, EachKindHasItsNameMessageAndStop) {
     std::set<RunEndKind> kinds;
     for (const RunEndSeen& c : RunEndsSeen) {
         EXPECT_TRUE(kinds.insert(c.kind).second) << c.name << " twice in the table";
-        EXPECT_EQ(NameOf(c.kind), c.name) << c.name;
-        EXPECT_EQ(StopsPlay(c.kind), c.stops) << c.name;
-        EXPECT_EQ(MessageOf(c.kind), c.message) << c.name;
+        const RunEndFacts& facts = FactsOf(c.kind);
+        EXPECT_EQ(facts.name, c.name) << c.name;
+        EXPECT_EQ(facts.stopsPlay, c.stops) << c.name;
+        EXPECT_EQ(facts.message, c.message) << c.name;
     }
 }
 
