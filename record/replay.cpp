@@ -756,10 +756,6 @@ std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, std::
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    return ReadFileUpTo(path, std::numeric_limits<std::size_t>::max());
-}
-
 ReplayOutcome ReplayRecordFile(const std::filesystem::path& record) {
     return ReplayRecord(ReadFileUpTo(record, MaxRecordBytes + 1).value_or(""), [&](std::string_view name) {
         return ReadFileUpTo(

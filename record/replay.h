@@ -28,9 +28,6 @@ using ReadBesideRecord = std::function<std::optional<std::string>(std::string_vi
 
 [[nodiscard]] ReplayOutcome ReplayRecord(std::string_view record, const ReadBesideRecord& readBeside);
 
-// The whole file's bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
-
 // ReplayRecord of the record in that file, reading the capture it names
 // (UTF-8, no folder in it) from the record's own folder. A record that
 // cannot be read replays as an empty one, which says so in one line; so

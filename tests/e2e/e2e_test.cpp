@@ -29,6 +29,7 @@
 #include "tests/support/desktop_driver_win.h"
 #include "tests/support/expected.h"
 #include "tests/support/game_log.h"
+#include "tests/support/read_file.h"
 #include "tests/support/screen_win.h"
 #include "tools/practice_game/layout.h"
 #include "win32/handles_win.h"

@@ -16,6 +16,7 @@
 #include "record_lines.h"
 #include "tests/support/expected.h"
 #include "tests/support/named_case.h"
+#include "tests/support/read_file.h"
 
 namespace cornerbot {
 namespace {
@@ -23,6 +24,7 @@ namespace {
 using test::CaseName;
 using test::LastLine;
 using test::operator<<;
+using test::ReadWholeFile;
 
 // Records made by cornerbot playing the practice game under Wine, each with
 // its capture beside it.

@@ -21,13 +21,15 @@
 
 #include "app/command_line_win.h"
 #include "platform/record_file_win.h"
-#include "record/replay.h"
+#include "tests/support/read_file.h"
 #include "win32/handles_win.h"
 #include "win32/text_win.h"
 #include "win32/wine_win.h"
 
 namespace cornerbot {
 namespace {
+
+using test::ReadWholeFile;
 
 // A folder of the case's own, with spaces and Chinese in its name.
 class RecordFileTest : public ::testing::Test {
