@@ -19,7 +19,6 @@ namespace {
 
 using test::CaseName;
 using test::operator<<;
-using Cell = std::pair<int, int>;  // column, row
 
 // A board on which every cell has a kind of its own, so no four cells match.
 TBoard BoardWithoutMatches() {
