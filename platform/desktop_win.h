@@ -70,7 +70,8 @@ struct PointCalls {
 // under the cursor) throw Win32Error, which ends the run in the error box.
 class Win32Desktop final : public Desktop, public DesktopFacts {
 public:
-    // Captures go into surface, which its owner (the main window) shows.
+    // Captures go into surface, which its owner (the host) keeps and the main
+    // window shows.
     explicit Win32Desktop(CaptureSurface& surface,
                           CaptureMethod method = DefaultCaptureMethod(),
                           InputCalls input = {},
